@@ -1,0 +1,27 @@
+// The edges every program shares: reading its one number from standard input, and ending the
+// run with a check of standard output, one keystroke pause and the exit status for main.
+#pragma once
+
+#include <cstdint>
+
+namespace console {
+
+enum class read_status { ok, no_number, out_of_range };
+
+// Flushes standard output, so that a prompt is seen, then reads one number as scanf's "%f".
+read_status read_number(float& value);
+
+// Flushes standard output, then reads one whole number as scanf's "%d", except that digits
+// beyond the 32-bit range are reported as out_of_range instead of wrapping.
+read_status read_number(std::int32_t& value);
+
+// Ends a run. Writes "program: failure" on standard error when a failure is given, and a
+// message when standard output could not be written; waits for one keystroke; returns the
+// status for main: 0, or 1 after either failure.
+int finish(const char* program, const char* failure = nullptr);
+
+// Waits for one keystroke from the keyboard, without echo, and discards it. Returns at once
+// where there is no keyboard to wait for.
+void wait_for_key();
+
+}  // namespace console

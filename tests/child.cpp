@@ -1,0 +1,205 @@
+#include "child.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+Programs programs;
+
+void parse_program_options(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string_view name) { return std::string(arg.substr(name.size())); };
+        if (arg.starts_with("--bin="))
+            programs.bin = value("--bin=");
+        else if (arg.starts_with("--suffix="))
+            programs.suffix = value("--suffix=");
+        else if (arg.starts_with("--runner="))
+            programs.runner.push_back(value("--runner="));
+        else if (arg == "--crlf")
+            programs.crlf = true;
+    }
+}
+
+std::vector<std::string> Programs::command(const std::string& program) const
+{
+    std::vector<std::string> argv = runner;
+    argv.push_back(bin + "/" + program + suffix);
+    return argv;
+}
+
+std::string Programs::text(std::string_view text) const
+{
+    std::string converted;
+    for (char c : text) {
+        if (c == '\n' && crlf)
+            converted += '\r';
+        converted += c;
+    }
+    return converted;
+}
+
+pid_t spawn(const std::vector<std::string>& argv, int in, int out, int err, int terminal)
+{
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        setsid();
+        if (terminal >= 0)
+            ioctl(terminal, TIOCSCTTY, 0);
+        // A descriptor of -1 stays closed in the child.
+        const int wanted[] = {in, out, err};
+        for (int fd = 0; fd < 3; ++fd) {
+            if (wanted[fd] < 0)
+                close(fd);
+            else if (wanted[fd] != fd)
+                dup2(wanted[fd], fd);
+        }
+        for (int fd = 3; fd < 256; ++fd)
+            close(fd);
+        signal(SIGPIPE, SIG_DFL);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+Child::Child(const std::vector<std::string>& command, Output output)
+{
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    int child_out = out[1];
+    if (output == Output::full_device)
+        child_out = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    else if (output == Output::closed)
+        child_out = -1;
+    pid_ = spawn(command, in[0], child_out, err[1]);
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    if (output == Output::full_device)
+        close(child_out);
+    in_ = in[1];
+    out_ = out[0];
+    err_ = err[0];
+    fcntl(in_, F_SETFL, O_NONBLOCK);
+}
+
+Child::~Child()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {in_, out_, err_})
+        if (fd >= 0)
+            close(fd);
+}
+
+void Child::write_input(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(in_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EAGAIN) {
+            pollfd p{in_, POLLOUT, 0};
+            poll(&p, 1, 1000);
+            continue;
+        }
+        if (n < 0)
+            return;  // the child has gone; what it did shows in its outcome
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void Child::close_input()
+{
+    if (in_ >= 0)
+        close(in_);
+    in_ = -1;
+}
+
+// Reads what is ready on either output, waiting until the deadline; false when both ended.
+bool Child::pump(std::chrono::steady_clock::time_point deadline)
+{
+    pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+    if (out_ < 0 && err_ < 0)
+        return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0)
+        return false;
+    if (poll(fds, 2, static_cast<int>(left.count())) <= 0)
+        return true;
+    int* fd[2] = {&out_, &err_};
+    std::string* sink[2] = {&outcome_.out, &outcome_.err};
+    for (int i = 0; i < 2; ++i) {
+        if (fds[i].revents == 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = read(*fd[i], buffer, sizeof buffer);
+        if (n > 0) {
+            sink[i]->append(buffer, static_cast<std::size_t>(n));
+        } else {
+            close(*fd[i]);
+            *fd[i] = -1;
+        }
+    }
+    return true;
+}
+
+bool Child::read_until(std::string_view text, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (outcome_.out.find(text) == std::string::npos)
+        if (!pump(deadline) || std::chrono::steady_clock::now() >= deadline)
+            return outcome_.out.find(text) != std::string::npos;
+    return true;
+}
+
+Outcome Child::wait(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    close_input();
+    while (pump(deadline)) {
+    }
+    int status = 0;
+    pid_t done = waitpid(pid_, &status, WNOHANG);
+    while (done == 0 && std::chrono::steady_clock::now() < deadline) {
+        usleep(2000);
+        done = waitpid(pid_, &status, WNOHANG);
+    }
+    if (done == 0) {
+        outcome_.timed_out = true;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+    }
+    pid_ = -1;
+    if (WIFEXITED(status) && !outcome_.timed_out)
+        outcome_.exit_code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        outcome_.signal = WTERMSIG(status);
+    return outcome_;
+}
+
+Outcome run(const std::string& program, std::string_view input, Output output,
+            std::chrono::milliseconds timeout)
+{
+    Child child(programs.command(program), output);
+    child.write_input(input);
+    return child.wait(timeout);
+}

@@ -1,0 +1,66 @@
+// Runs a program under test as a person or a script would: its standard streams on pipes,
+// in a session of its own with no controlling terminal, with a time limit on every wait.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+// Where the programs under test are, and how to start them. Set from the command line of a
+// test binary: --bin=DIR, --suffix=.exe, --runner=PROGRAM (repeatable), --crlf.
+struct Programs {
+    std::string bin;
+    std::string suffix;
+    std::vector<std::string> runner;
+    bool crlf = false;  // the programs write text-mode line ends, "\r\n"
+
+    std::vector<std::string> command(const std::string& program) const;
+    // The text as the programs write it: each "\n" as "\r\n" where crlf is set.
+    std::string text(std::string_view text) const;
+};
+extern Programs programs;
+void parse_program_options(int argc, char** argv);
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    int exit_code = -1;  // -1 when ended by a signal or still running at the deadline
+    int signal = 0;
+    bool timed_out = false;
+};
+
+enum class Output { pipe, full_device, closed };
+
+class Child {
+public:
+    explicit Child(const std::vector<std::string>& command, Output output = Output::pipe);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    void write_input(std::string_view bytes);
+    void close_input();
+    // Reads standard output until it holds text; false when the deadline came first.
+    bool read_until(std::string_view text, std::chrono::milliseconds timeout);
+    // Reads both outputs to their end and waits for the exit; kills the child at the deadline.
+    Outcome wait(std::chrono::milliseconds timeout);
+    const std::string& out() const { return outcome_.out; }
+
+private:
+    bool pump(std::chrono::steady_clock::time_point deadline);
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1, err_ = -1;
+    Outcome outcome_;
+};
+
+// Writes input, closes standard input, and waits for the whole run.
+Outcome run(const std::string& program, std::string_view input, Output output = Output::pipe,
+            std::chrono::milliseconds timeout = 30s);
+
+// Starts argv in a new session with the given descriptors as its standard streams (-1: closed),
+// and with terminal, when given, as its controlling terminal.
+pid_t spawn(const std::vector<std::string>& argv, int in, int out, int err, int terminal = -1);
