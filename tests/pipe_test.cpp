@@ -72,6 +72,90 @@ INSTANTIATE_TEST_SUITE_P(Table, Celsius, testing::Values(
     Exchange{"-\n", "Nhap c:", 1, no_number},
     Exchange{".\n", "Nhap c:", 1, no_number}));
 
+class Metres : public testing::TestWithParam<Exchange> {};
+
+TEST_P(Metres, ExactBytes)
+{
+    expect_exchange("metres_to_feet", GetParam());
+}
+
+constexpr const char* no_integer = "metres_to_feet: a whole number was expected\n";
+constexpr const char* out_of_range =
+    "metres_to_feet: the number is out of range (-2147483648 to 2147483647)\n";
+
+INSTANTIATE_TEST_SUITE_P(Table, Metres, testing::Values(
+    Exchange{"1\n", " nhap m : ft = 3", 0},
+    Exchange{"10\n", " nhap m : ft = 32", 0},
+    Exchange{"100\n", " nhap m : ft = 328", 0},
+    Exchange{"0\n", " nhap m : ft = 0", 0},
+    Exchange{"1250\n", " nhap m : ft = 4101", 0},
+    Exchange{"-1250\n", " nhap m : ft = -4101", 0},
+    Exchange{"12500000\n", " nhap m : ft = 41010000", 0},
+    // Cut toward zero, not floored.
+    Exchange{"-1\n", " nhap m : ft = -3", 0},
+    Exchange{"-3\n", " nhap m : ft = -9", 0},
+    // The read stops at the first character that cannot continue a whole number.
+    Exchange{"12.7\n", " nhap m : ft = 39", 0},
+    Exchange{"+42\n", " nhap m : ft = 137", 0},
+    Exchange{"  \n 0042 m\n", " nhap m : ft = 137", 0},
+    // Where the feet no longer fit 32 bits, up to both ends of the 32-bit count.
+    Exchange{"654553000\n", " nhap m : ft = 2147457482", 0},
+    Exchange{"654554000\n", " nhap m : ft = 2147460763", 0},
+    Exchange{"654560000\n", " nhap m : ft = 2147480448", 0},
+    Exchange{"654570000\n", " nhap m : ft = 2147513256", 0},
+    Exchange{"2147483647\n", " nhap m : ft = 7045464349", 0},
+    Exchange{"-2147483648\n", " nhap m : ft = -7045464352", 0},
+    Exchange{"2147483648\n", " nhap m : ", 1, out_of_range},
+    Exchange{"-2147483649\n", " nhap m : ", 1, out_of_range},
+    Exchange{"99999999999999999999\n", " nhap m : ", 1, out_of_range},
+    Exchange{"abc\n", " nhap m : ", 1, no_integer},
+    Exchange{"", " nhap m : ", 1, no_integer},
+    Exchange{" \n\n", " nhap m : ", 1, no_integer},
+    Exchange{"+\n", " nhap m : ", 1, no_integer},
+    Exchange{".5\n", " nhap m : ", 1, no_integer}));
+
+constexpr const char* card =
+    "name :              Nguyen Van A \n"
+    "date of birth:      1/1/2000 \n"
+    "address:            hoan kiem-ha noi-viet nam \n"
+    "carreer:            student of example university \n"
+    "mail:               nguyenvana@example.com";
+
+// The card reads no input: it is the same whatever waits on standard input.
+TEST(Card, ExactBytes)
+{
+    for (const char* input : {"", "37\n"}) {
+        const Outcome outcome = run("profile_card", input);
+        EXPECT_EQ(outcome.out, programs.text(card));
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.exit_code, 0);
+    }
+}
+
+// Every label starts in column 1 and is padded with blanks to column 20; every value starts in
+// column 21 and ends with one blank, but for the last, which ends the output.
+TEST(Card, ValuesStartInColumn21)
+{
+    const std::string out = run("profile_card", "").out;
+    const std::string line_end = programs.text("\n");
+    const char* labels[] = {"name :", "date of birth:", "address:", "carreer:", "mail:"};
+    std::size_t start = 0;
+    for (const char* label : labels) {
+        SCOPED_TRACE(label);
+        const std::size_t end = out.find(line_end, start);
+        const bool last = label == labels[4];
+        ASSERT_EQ(end == std::string::npos, last);
+        const std::string line = out.substr(start, last ? std::string::npos : end - start);
+        ASSERT_GT(line.size(), 21u);
+        EXPECT_EQ(line.substr(0, 20).find_last_not_of(' ') + 1, std::string(label).size());
+        EXPECT_TRUE(line.starts_with(label));
+        EXPECT_NE(line[20], ' ');
+        EXPECT_EQ(line.back() == ' ', !last);
+        EXPECT_NE(line[line.size() - 2], ' ');
+        start = end + line_end.size();
+    }
+}
+
 // The prompt must reach a pipe before the program waits for its number.
 TEST(Prompt, ArrivesBeforeAnyInput)
 {
@@ -94,22 +178,33 @@ TEST(NoTerminal, PauseReturnsAtOnce)
 }
 
 struct FailedWrite {
+    const char* program;
+    const char* input;
     Output output;
     const char* reason;
 };
+
+void PrintTo(const FailedWrite& f, std::ostream* os)
+{
+    *os << f.program << " " << f.reason;
+}
 
 class WriteFailure : public testing::TestWithParam<FailedWrite> {};
 
 TEST_P(WriteFailure, IsReported)
 {
-    const Outcome outcome = run("celsius_to_fahrenheit", "37\n", GetParam().output);
+    const FailedWrite& f = GetParam();
+    const Outcome outcome = run(f.program, f.input, f.output);
     EXPECT_EQ(outcome.exit_code, 1);
-    EXPECT_EQ(outcome.err, programs.text(std::string("celsius_to_fahrenheit: write error: ") +
-                                         GetParam().reason + "\n"));
+    EXPECT_EQ(outcome.err,
+              programs.text(std::string(f.program) + ": write error: " + f.reason + "\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Output, WriteFailure, testing::Values(
-    FailedWrite{Output::full_device, "No space left on device"},
-    FailedWrite{Output::closed, "Bad file descriptor"}));
+    FailedWrite{"celsius_to_fahrenheit", "37\n", Output::full_device, "No space left on device"},
+    FailedWrite{"celsius_to_fahrenheit", "37\n", Output::closed, "Bad file descriptor"},
+    FailedWrite{"metres_to_feet", "1\n", Output::full_device, "No space left on device"},
+    FailedWrite{"profile_card", "", Output::full_device, "No space left on device"},
+    FailedWrite{"profile_card", "", Output::closed, "Bad file descriptor"}));
 
 }  // namespace

@@ -253,6 +253,47 @@ INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::Values(
     Key{"key_after_arrow_stays", {"\x1b[Cz"}, "z"}),
     [](const testing::TestParamInfo<Key>& info) { return std::string(info.param.name); });
 
+struct Session {
+    const char* program;
+    const char* prompt;  // typed after it shows
+    const char* typed;
+    const char* screen;  // all the program shows, with the terminal's echo and line ends
+};
+
+void PrintTo(const Session& s, std::ostream* os)
+{
+    *os << s.program;
+}
+
+class Programs : public testing::TestWithParam<Session> {};
+
+// Each program's last text is on screen while it waits, and a key ends it with status 0 and
+// the terminal as it was.
+TEST_P(Programs, WaitWithTheirLastTextShown)
+{
+    Terminal terminal(GetParam().program);
+    ASSERT_TRUE(terminal.screen_shows(GetParam().prompt));
+    terminal.type(GetParam().typed);
+    ASSERT_TRUE(terminal.screen_shows(GetParam().screen)) << terminal.screen();
+    ASSERT_TRUE(terminal.pausing());
+    EXPECT_TRUE(terminal.running());
+    terminal.type("k");
+    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+    EXPECT_EQ(terminal.screen(), GetParam().screen);
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    EXPECT_EQ(terminal.unread_input(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Programs, testing::Values(
+    Session{"celsius_to_fahrenheit", "Nhap c:", "-499.7\n", "Nhap c:-499.7\r\ndo F=-867.460022"},
+    Session{"metres_to_feet", " nhap m : ", "1250\n", " nhap m : 1250\r\nft = 4101"},
+    Session{"profile_card", "", "",
+            "name :              Nguyen Van A \r\n"
+            "date of birth:      1/1/2000 \r\n"
+            "address:            hoan kiem-ha noi-viet nam \r\n"
+            "carreer:            student of example university \r\n"
+            "mail:               nguyenvana@example.com"}));
+
 class EndingSignal : public testing::TestWithParam<int> {};
 
 // A signal from another process ends the program by that signal, with the terminal as it was.

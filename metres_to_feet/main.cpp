@@ -1,0 +1,25 @@
+// Asks for a whole number of metres and prints the length in whole feet.
+
+#include "console.h"
+#include "feet.h"
+
+#include <cstdio>
+
+int main()
+{
+    const char* const program = "metres_to_feet";
+
+    std::printf(" nhap m : ");
+    std::int32_t metres;
+    switch (console::read_number(metres)) {
+    case console::read_status::no_number:
+        return console::finish(program, "a whole number was expected");
+    case console::read_status::out_of_range:
+        return console::finish(program, "the number is out of range (-2147483648 to 2147483647)");
+    case console::read_status::ok:
+        break;
+    }
+
+    std::printf("ft = %lld", static_cast<long long>(feet_from_metres(metres)));
+    return console::finish(program);
+}
