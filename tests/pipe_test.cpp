@@ -1,6 +1,7 @@
 // The programs' exact bytes, exit statuses and messages, with their standard streams on pipes
 // and no terminal at all.
 
+#include "card_holder.h"
 #include "child.h"
 
 #include <gtest/gtest.h>
@@ -115,11 +116,11 @@ INSTANTIATE_TEST_SUITE_P(Table, Metres, testing::Values(
     Exchange{".5\n", " nhap m : ", 1, no_integer}));
 
 constexpr const char* card =
-    "name :              Nguyen Van A \n"
-    "date of birth:      1/1/2000 \n"
-    "address:            hoan kiem-ha noi-viet nam \n"
-    "carreer:            student of example university \n"
-    "mail:               nguyenvana@example.com";
+    "name :              " CARD_NAME " \n"
+    "date of birth:      " CARD_DATE_OF_BIRTH " \n"
+    "address:            " CARD_ADDRESS " \n"
+    "carreer:            " CARD_OCCUPATION " \n"
+    "mail:               " CARD_MAIL;
 
 // The card reads no input: it is the same whatever waits on standard input.
 TEST(Card, ExactBytes)
@@ -196,8 +197,12 @@ TEST_P(WriteFailure, IsReported)
     const FailedWrite& f = GetParam();
     const Outcome outcome = run(f.program, f.input, f.output);
     EXPECT_EQ(outcome.exit_code, 1);
-    EXPECT_EQ(outcome.err,
-              programs.text(std::string(f.program) + ": write error: " + f.reason + "\n"));
+    const std::string message = std::string(f.program) + ": write error";
+    // The C runtime on Windows does not always say why.
+    if (programs.crlf)
+        EXPECT_TRUE(outcome.err.starts_with(message)) << outcome.err;
+    else
+        EXPECT_EQ(outcome.err, message + ": " + f.reason + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Output, WriteFailure, testing::Values(

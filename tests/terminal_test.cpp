@@ -2,6 +2,7 @@
 // prompt and the last output on screen before each wait, the pause without echo, and the
 // terminal's settings as they were once the program has gone.
 
+#include "card_holder.h"
 #include "child.h"
 
 #include <csignal>
@@ -288,11 +289,11 @@ INSTANTIATE_TEST_SUITE_P(Table, Programs, testing::Values(
     Session{"celsius_to_fahrenheit", "Nhap c:", "-499.7\n", "Nhap c:-499.7\r\ndo F=-867.460022"},
     Session{"metres_to_feet", " nhap m : ", "1250\n", " nhap m : 1250\r\nft = 4101"},
     Session{"profile_card", "", "",
-            "name :              Nguyen Van A \r\n"
-            "date of birth:      1/1/2000 \r\n"
-            "address:            hoan kiem-ha noi-viet nam \r\n"
-            "carreer:            student of example university \r\n"
-            "mail:               nguyenvana@example.com"}));
+            "name :              " CARD_NAME " \r\n"
+            "date of birth:      " CARD_DATE_OF_BIRTH " \r\n"
+            "address:            " CARD_ADDRESS " \r\n"
+            "carreer:            " CARD_OCCUPATION " \r\n"
+            "mail:               " CARD_MAIL}));
 
 class EndingSignal : public testing::TestWithParam<int> {};
 
