@@ -105,7 +105,7 @@ Number round_at(bool negative, Wide w, int exponent, int lsb)
     if (rest > half || (rest == half && (significand & 1)))
         ++significand;
     if (significand == 0 && kept.lo != 0)  // 2^64 - 1 rounded up
-        return {negative, std::uint64_t{1} << 63, lsb + 64 - 63};
+        return {negative, std::uint64_t{1} << 63, lsb + 1};
     return {negative, significand, lsb};
 }
 

@@ -61,13 +61,18 @@ pid_t spawn(const std::vector<std::string>& argv, int in, int out, int err, int 
         setsid();
         if (terminal >= 0)
             ioctl(terminal, TIOCSCTTY, 0);
+        // Moved out of the way first, so that none is overwritten by another's dup2 (when the
+        // test itself runs with a standard stream closed, a pipe can be descriptor 0, 1 or 2).
         // A descriptor of -1 stays closed in the child.
         const int wanted[] = {in, out, err};
+        int moved[3];
+        for (int fd = 0; fd < 3; ++fd)
+            moved[fd] = wanted[fd] < 0 ? -1 : fcntl(wanted[fd], F_DUPFD_CLOEXEC, 10);
         for (int fd = 0; fd < 3; ++fd) {
-            if (wanted[fd] < 0)
+            if (moved[fd] < 0)
                 close(fd);
-            else if (wanted[fd] != fd)
-                dup2(wanted[fd], fd);
+            else
+                dup2(moved[fd], fd);
         }
         for (int fd = 3; fd < 256; ++fd)
             close(fd);
