@@ -101,9 +101,9 @@ void read_key()
     }
     // CSI: parameter and intermediate bytes up to a final byte from '@' to '~'. The Linux
     // console's function keys add one more '[' first (ESC [ [ A).
-    bool first = true;
-    while (read_byte(byte, rest_of_key_ms) && (byte < 0x40 || byte > 0x7e || (first && byte == '[')))
-        first = false;
+    for (bool first = true; read_byte(byte, rest_of_key_ms); first = false)
+        if (byte >= 0x40 && byte <= 0x7e && !(first && byte == '['))
+            return;
 }
 
 }  // namespace
