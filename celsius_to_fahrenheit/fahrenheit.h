@@ -10,7 +10,7 @@
 // inputs, so the same steps are done in software.
 inline constexpr bool native_extended = std::numeric_limits<long double>::digits == 64;
 
-// Both are built where native_extended holds, to check one against the other.
+// Both are always built; where native_extended holds, each is checked against the other.
 float fahrenheit_native(float celsius);
 float fahrenheit_in_software(float celsius);
 
