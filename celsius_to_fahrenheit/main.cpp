@@ -11,7 +11,10 @@ int main()
 
     std::printf("Nhap c:");
     float celsius;
-    if (console::read_number(celsius) != console::read_status::ok)
+    const console::read_status read = console::read_number(celsius);
+    if (read == console::read_status::read_error)
+        return console::finish(program, console::read_error());
+    if (read != console::read_status::ok)
         return console::finish(program, "a number was expected");
 
     std::printf("do F=%2f", static_cast<double>(fahrenheit_from_celsius(celsius)));

@@ -8,10 +8,26 @@
 
 namespace console {
 
+namespace {
+
+int read_errno = 0;
+char read_error_text[160];
+
+// A read that found no number: either the input holds none, or it could not be read.
+read_status nothing_read()
+{
+    if (!std::ferror(stdin))
+        return read_status::no_number;
+    read_errno = errno;
+    return read_status::read_error;
+}
+
+}  // namespace
+
 read_status read_number(float& value)
 {
     std::fflush(stdout);
-    return std::scanf("%f", &value) == 1 ? read_status::ok : read_status::no_number;
+    return std::scanf("%f", &value) == 1 ? read_status::ok : nothing_read();
 }
 
 // scanf's "%d" is undefined for digits beyond the int range, so the same syntax is read here
@@ -31,7 +47,7 @@ read_status read_number(std::int32_t& value)
     if (c == EOF || !std::isdigit(c)) {
         if (c != EOF)
             std::ungetc(c, stdin);
-        return read_status::no_number;
+        return nothing_read();
     }
 
     // The magnitude is kept exact up to one past INT32_MAX, enough for INT32_MIN, and stops
@@ -43,6 +59,8 @@ read_status read_number(std::int32_t& value)
             magnitude = magnitude * 10 + (c - '0');
     if (c != EOF)
         std::ungetc(c, stdin);
+    else if (std::ferror(stdin))
+        return nothing_read();
 
     const std::int64_t signed_value = negative ? -magnitude : magnitude;
     if (signed_value < std::numeric_limits<std::int32_t>::min() ||
@@ -50,6 +68,15 @@ read_status read_number(std::int32_t& value)
         return read_status::out_of_range;
     value = static_cast<std::int32_t>(signed_value);
     return read_status::ok;
+}
+
+const char* read_error()
+{
+    // The C runtime on Windows does not always say why.
+    if (read_errno == 0)
+        return "read error";
+    std::snprintf(read_error_text, sizeof read_error_text, "read error: %s", std::strerror(read_errno));
+    return read_error_text;
 }
 
 int finish(const char* program, const char* failure)

@@ -6,7 +6,9 @@
 
 namespace console {
 
-enum class read_status { ok, no_number, out_of_range };
+// read_error: standard input could not be read at all (a directory, a closed descriptor),
+// which is not the same as input that holds no number.
+enum class read_status { ok, no_number, out_of_range, read_error };
 
 // Flushes standard output, so that a prompt is seen, then reads one number as scanf's "%f".
 read_status read_number(float& value);
@@ -14,6 +16,9 @@ read_status read_number(float& value);
 // Flushes standard output, then reads one whole number as scanf's "%d", except that digits
 // beyond the 32-bit range are reported as out_of_range instead of wrapping.
 read_status read_number(std::int32_t& value);
+
+// After read_error: "read error: <reason>", the failure to give finish.
+const char* read_error();
 
 // Ends a run. Writes "program: failure" on standard error when a failure is given, and a
 // message when standard output could not be written; waits for one keystroke; returns the

@@ -14,6 +14,8 @@ int main()
     switch (console::read_number(metres)) {
     case console::read_status::no_number:
         return console::finish(program, "a whole number was expected");
+    case console::read_status::read_error:
+        return console::finish(program, console::read_error());
     case console::read_status::out_of_range:
         return console::finish(program, "the number is out of range (-2147483648 to 2147483647)");
     case console::read_status::ok:

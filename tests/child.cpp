@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
-#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,43 +47,56 @@ std::string Programs::text(std::string_view text) const
     return converted;
 }
 
-pid_t spawn(const std::vector<std::string>& argv, int in, int out, int err, int terminal)
+void exec_program(const std::vector<std::string>& argv, int in, int out, int err,
+                  const std::vector<int>& ignored)
 {
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
+    // Whatever the test runner inherited (a CI job may run with SIGINT ignored or blocked).
+    for (int s = 1; s < NSIG; ++s)
+        signal(s, SIG_DFL);
+    for (int s : ignored)
+        signal(s, SIG_IGN);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+
+    // Moved out of the way first, so that none is overwritten by another's dup2 (when the
+    // test itself runs with a standard stream closed, a pipe can be descriptor 0, 1 or 2).
+    const int wanted[] = {in, out, err};
+    int moved[3];
+    for (int fd = 0; fd < 3; ++fd)
+        moved[fd] = wanted[fd] < 0 ? -1 : fcntl(wanted[fd], F_DUPFD_CLOEXEC, 10);
+    for (int fd = 0; fd < 3; ++fd) {
+        if (moved[fd] < 0)
+            close(fd);
+        else
+            dup2(moved[fd], fd);
+    }
+    for (int fd = 3; fd < 256; ++fd)
+        close(fd);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+pid_t spawn(const std::vector<std::string>& argv, int in, int out, int err)
+{
     const pid_t pid = fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
     if (pid == 0) {
         setsid();
-        if (terminal >= 0)
-            ioctl(terminal, TIOCSCTTY, 0);
-        // Moved out of the way first, so that none is overwritten by another's dup2 (when the
-        // test itself runs with a standard stream closed, a pipe can be descriptor 0, 1 or 2).
-        // A descriptor of -1 stays closed in the child.
-        const int wanted[] = {in, out, err};
-        int moved[3];
-        for (int fd = 0; fd < 3; ++fd)
-            moved[fd] = wanted[fd] < 0 ? -1 : fcntl(wanted[fd], F_DUPFD_CLOEXEC, 10);
-        for (int fd = 0; fd < 3; ++fd) {
-            if (moved[fd] < 0)
-                close(fd);
-            else
-                dup2(moved[fd], fd);
-        }
-        for (int fd = 3; fd < 256; ++fd)
-            close(fd);
-        signal(SIGPIPE, SIG_DFL);
-        execvp(args[0], args.data());
-        _exit(127);
+        exec_program(argv, in, out, err);
     }
     return pid;
 }
 
-Child::Child(const std::vector<std::string>& command, Output output)
+Child::Child(const std::vector<std::string>& command, Output output, Input input)
 {
     int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
@@ -93,14 +106,23 @@ Child::Child(const std::vector<std::string>& command, Output output)
         child_out = open("/dev/full", O_WRONLY | O_CLOEXEC);
     else if (output == Output::closed)
         child_out = -1;
-    pid_ = spawn(command, in[0], child_out, err[1]);
+    else if (output == Output::broken_pipe)
+        close(out[0]);
+    int child_in = in[0];
+    if (input == Input::directory)
+        child_in = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    else if (input == Input::closed)
+        child_in = -1;
+    pid_ = spawn(command, child_in, child_out, err[1]);
     close(in[0]);
     close(out[1]);
     close(err[1]);
     if (output == Output::full_device)
         close(child_out);
+    if (input == Input::directory)
+        close(child_in);
     in_ = in[1];
-    out_ = out[0];
+    out_ = output == Output::broken_pipe ? -1 : out[0];
     err_ = err[0];
     fcntl(in_, F_SETFL, O_NONBLOCK);
 }
@@ -207,4 +229,10 @@ Outcome run(const std::string& program, std::string_view input, Output output,
     Child child(programs.command(program), output);
     child.write_input(input);
     return child.wait(timeout);
+}
+
+Outcome run_unreadable(const std::string& program, Input input)
+{
+    Child child(programs.command(program), Output::pipe, input);
+    return child.wait(30s);
 }

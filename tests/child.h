@@ -33,11 +33,13 @@ struct Outcome {
     bool timed_out = false;
 };
 
-enum class Output { pipe, full_device, closed };
+enum class Output { pipe, full_device, closed, broken_pipe /* its reader gone */ };
+enum class Input { pipe, directory, closed };
 
 class Child {
 public:
-    explicit Child(const std::vector<std::string>& command, Output output = Output::pipe);
+    explicit Child(const std::vector<std::string>& command, Output output = Output::pipe,
+                   Input input = Input::pipe);
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
@@ -60,7 +62,15 @@ private:
 // Writes input, closes standard input, and waits for the whole run.
 Outcome run(const std::string& program, std::string_view input, Output output = Output::pipe,
             std::chrono::milliseconds timeout = 30s);
+// Runs with standard input that cannot be read.
+Outcome run_unreadable(const std::string& program, Input input);
 
-// Starts argv in a new session with the given descriptors as its standard streams (-1: closed),
-// and with terminal, when given, as its controlling terminal.
-pid_t spawn(const std::vector<std::string>& argv, int in, int out, int err, int terminal = -1);
+// Starts argv in a new session with no controlling terminal and the given descriptors as its
+// standard streams (-1: closed).
+pid_t spawn(const std::vector<std::string>& argv, int in, int out, int err);
+
+// In a forked child: runs argv as a shell runs a command, with every signal at its default
+// action but those in ignored, none blocked, no core dumps, and the given descriptors as its
+// standard streams (-1: closed) and no others.
+[[noreturn]] void exec_program(const std::vector<std::string>& argv, int in, int out, int err,
+                               const std::vector<int>& ignored = {});

@@ -4,6 +4,7 @@
 #include "card_holder.h"
 #include "child.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -211,5 +212,58 @@ INSTANTIATE_TEST_SUITE_P(Output, WriteFailure, testing::Values(
     FailedWrite{"metres_to_feet", "1\n", Output::full_device, "No space left on device"},
     FailedWrite{"profile_card", "", Output::full_device, "No space left on device"},
     FailedWrite{"profile_card", "", Output::closed, "Bad file descriptor"}));
+
+struct Unreadable {
+    const char* program;
+    const char* prompt;
+    Input input;
+    const char* reason;
+};
+
+void PrintTo(const Unreadable& u, std::ostream* os)
+{
+    *os << u.program << " " << u.reason;
+}
+
+class ReadError : public testing::TestWithParam<Unreadable> {};
+
+// Standard input that cannot be read is a read error with its reason, not input without a
+// number.
+TEST_P(ReadError, IsReported)
+{
+    const Unreadable& u = GetParam();
+    const Outcome outcome = run_unreadable(u.program, u.input);
+    EXPECT_EQ(outcome.out, u.prompt);
+    const std::string message = std::string(u.program) + ": read error";
+    // The C runtime on Windows does not always say why.
+    if (programs.crlf)
+        EXPECT_TRUE(outcome.err.starts_with(message)) << outcome.err;
+    else
+        EXPECT_EQ(outcome.err, message + ": " + u.reason + "\n");
+    EXPECT_EQ(outcome.exit_code, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, ReadError, testing::Values(
+    Unreadable{"celsius_to_fahrenheit", "Nhap c:", Input::directory, "Is a directory"},
+    Unreadable{"celsius_to_fahrenheit", "Nhap c:", Input::closed, "Bad file descriptor"},
+    Unreadable{"metres_to_feet", " nhap m : ", Input::directory, "Is a directory"},
+    Unreadable{"metres_to_feet", " nhap m : ", Input::closed, "Bad file descriptor"}));
+
+// Like every filter, a program whose reader has gone ends by SIGPIPE at its first write.
+// Windows has no SIGPIPE: there it is a write error.
+TEST(BrokenPipe, EndsTheProgram)
+{
+    for (const char* program : {"profile_card", "metres_to_feet"}) {
+        SCOPED_TRACE(program);
+        const Outcome outcome = run(program, "1\n", Output::broken_pipe);
+        if (programs.crlf) {
+            EXPECT_EQ(outcome.exit_code, 1);
+            EXPECT_TRUE(outcome.err.starts_with(std::string(program) + ": write error")) << outcome.err;
+        } else {
+            EXPECT_EQ(outcome.signal, SIGPIPE);
+            EXPECT_EQ(outcome.err, "");
+        }
+    }
+}
 
 }  // namespace

@@ -3,174 +3,24 @@
 // terminal's settings as they were once the program has gone.
 
 #include "card_holder.h"
-#include "child.h"
+#include "terminal.h"
 
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <stdexcept>
 #include <sys/wait.h>
-#include <termios.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
-bool same_mode(const termios& a, const termios& b)
+std::vector<std::string> command(const char* program)
 {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
-}
-
-// A program started on a new pseudo-terminal as its controlling terminal. The test keeps the
-// terminal's own side open too, to read its settings and what is left in its input.
-class Terminal {
-public:
-    // piped_input: standard input from a pipe holding these bytes instead of the terminal.
-    explicit Terminal(const std::string& program, const char* piped_input = nullptr)
-    {
-        if (openpty(&master_, &terminal_, nullptr, nullptr, nullptr) != 0)
-            throw std::runtime_error("openpty failed");
-        tcgetattr(terminal_, &before_);
-        int in = terminal_, pipe_fds[2] = {-1, -1};
-        if (piped_input) {
-            if (pipe(pipe_fds) != 0)
-                throw std::runtime_error("pipe failed");
-            const ssize_t length = static_cast<ssize_t>(std::strlen(piped_input));
-            if (write(pipe_fds[1], piped_input, static_cast<std::size_t>(length)) != length)
-                throw std::runtime_error("pipe write failed");
-            close(pipe_fds[1]);
-            in = pipe_fds[0];
-        }
-        pid_ = spawn(programs.command(program), in, terminal_, terminal_, terminal_);
-        if (piped_input)
-            close(pipe_fds[0]);
-    }
-
-    ~Terminal()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(master_);
-        close(terminal_);
-    }
-
-    const termios& mode_before() const { return before_; }
-    termios mode() const
-    {
-        termios now;
-        tcgetattr(terminal_, &now);
-        return now;
-    }
-
-    // Everything the program has put on the screen so far, read until text shows.
-    bool screen_shows(const std::string& text, std::chrono::milliseconds timeout = 10s)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (screen_.find(text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            read_screen(10);
-        }
-        return true;
-    }
-    const std::string& screen()
-    {
-        read_screen(50);
-        return screen_;
-    }
-
-    // The program waits for a key when its terminal has line mode and echo off.
-    bool pausing(std::chrono::milliseconds timeout = 10s)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const termios now = mode();
-            if (!(now.c_lflag & (ICANON | ECHO)))
-                return true;
-            std::this_thread::sleep_for(2ms);
-        }
-        return false;
-    }
-
-    void type(std::string_view keys)
-    {
-        if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
-            throw std::runtime_error("write to terminal failed");
-    }
-
-    void send_signal(int signal_number) { kill(pid_, signal_number); }
-
-    bool running()
-    {
-        int status;
-        return waitpid(pid_, &status, WNOHANG) == 0;
-    }
-
-    // The raw wait status, or -1 when the program is still running at the deadline.
-    int wait(std::chrono::milliseconds timeout = 10s)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        int status = 0;
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                return -1;
-            read_screen(2);
-        }
-        pid_ = -1;
-        return status;
-    }
-
-    // The bytes still waiting in the terminal's input, which a shell would read next.
-    std::string unread_input()
-    {
-        termios raw = mode();
-        raw.c_lflag &= ~ICANON;
-        raw.c_cc[VMIN] = 0;
-        raw.c_cc[VTIME] = 0;
-        tcsetattr(terminal_, TCSANOW, &raw);
-        std::string left;
-        char buffer[256];
-        for (ssize_t n; (n = read(terminal_, buffer, sizeof buffer)) > 0;)
-            left.append(buffer, static_cast<std::size_t>(n));
-        return left;
-    }
-
-private:
-    void read_screen(int timeout_ms)
-    {
-        pollfd ready{master_, POLLIN, 0};
-        while (poll(&ready, 1, timeout_ms) > 0) {
-            char buffer[4096];
-            const ssize_t n = read(master_, buffer, sizeof buffer);
-            if (n <= 0)
-                return;
-            screen_.append(buffer, static_cast<std::size_t>(n));
-            timeout_ms = 0;
-        }
-    }
-
-    int master_ = -1;
-    int terminal_ = -1;
-    pid_t pid_ = -1;
-    termios before_{};
-    std::string screen_;
-};
-
-bool exited_with(int status, int code)
-{
-    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code;
+    return programs.command(program);
 }
 
 TEST(Terminal, ConverterSessionAsAPersonSeesIt)
 {
-    Terminal terminal("celsius_to_fahrenheit");
+    Terminal terminal(command("celsius_to_fahrenheit"));
     // The prompt shows before anything is typed.
     ASSERT_TRUE(terminal.screen_shows("Nhap c:"));
     EXPECT_TRUE(terminal.running());
@@ -193,7 +43,8 @@ TEST(Terminal, ConverterSessionAsAPersonSeesIt)
 // input does not end the pause.
 TEST(Terminal, KeyComesFromTheTerminalNotStandardInput)
 {
-    Terminal terminal("celsius_to_fahrenheit", "37\nxyz\n");
+    Terminal terminal(command("celsius_to_fahrenheit"),
+                      Start().input_from_pipe("37\nxyz\n"));
     ASSERT_TRUE(terminal.screen_shows("Nhap c:do F=98.599998"));
     ASSERT_TRUE(terminal.pausing());
     std::this_thread::sleep_for(300ms);
@@ -219,7 +70,7 @@ class Keys : public testing::TestWithParam<Key> {};
 // shows nothing, and leaves the terminal as it was.
 TEST_P(Keys, EndThePauseWhole)
 {
-    Terminal terminal("celsius_to_fahrenheit");
+    Terminal terminal(command("celsius_to_fahrenheit"));
     ASSERT_TRUE(terminal.screen_shows("Nhap c:"));
     terminal.type("5\n");
     ASSERT_TRUE(terminal.screen_shows("do F=41.000000"));
@@ -244,11 +95,10 @@ INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::Values(
     Key{"linux_console_function_key", {"\x1b[[A"}},
     Key{"escape", {"\x1b"}},
     Key{"alt_letter", {"\x1bx"}},
+    Key{"alt_utf8_letter", {"\x1b\xc3\xa9"}},
+    Key{"rxvt_alt_arrow", {"\x1b\x1b[A"}},
     Key{"two_byte_utf8", {"\xc3\xa9"}},
     Key{"four_byte_utf8", {"\xf0\x9f\x98\x80"}},
-    Key{"ctrl_c", {"\x03"}},
-    Key{"ctrl_z", {"\x1a"}},
-    Key{"ctrl_backslash", {"\x1c"}},
     Key{"ctrl_s", {"\x13"}},
     Key{"next_key_stays", {"ab"}, "b"},
     Key{"key_after_arrow_stays", {"\x1b[Cz"}, "z"}),
@@ -272,7 +122,7 @@ class Programs : public testing::TestWithParam<Session> {};
 // the terminal as it was.
 TEST_P(Programs, WaitWithTheirLastTextShown)
 {
-    Terminal terminal(GetParam().program);
+    Terminal terminal(command(GetParam().program));
     ASSERT_TRUE(terminal.screen_shows(GetParam().prompt));
     terminal.type(GetParam().typed);
     ASSERT_TRUE(terminal.screen_shows(GetParam().screen)) << terminal.screen();
@@ -295,24 +145,208 @@ INSTANTIATE_TEST_SUITE_P(Table, Programs, testing::Values(
             "carreer:            " CARD_OCCUPATION " \r\n"
             "mail:               " CARD_MAIL}));
 
-class EndingSignal : public testing::TestWithParam<int> {};
+// Where nobody sees the last text, there is no pause, and the terminal is left alone: not a
+// change of its mode, not a byte read from it (a key typed ahead stays for the shell).
+struct Unseen {
+    const char* name;
+    const char* program;
+    Start start;
+    const char* typed;      // typed ahead, before the program ends
+    const char* output;     // what the program writes to standard output
+    const char* left = "";  // what stays in the terminal's input
+};
 
-// A signal from another process ends the program by that signal, with the terminal as it was.
-TEST_P(EndingSignal, PutsTheTerminalBack)
+void PrintTo(const Unseen& u, std::ostream* os)
 {
-    Terminal terminal("celsius_to_fahrenheit");
+    *os << u.name;
+}
+
+class NoPause : public testing::TestWithParam<Unseen> {};
+
+TEST_P(NoPause, LeavesTheTerminalAlone)
+{
+    const Unseen& u = GetParam();
+    Terminal terminal(command(u.program), u.start);
+    terminal.type(u.typed);
+    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+    if (u.start.output_to_pipe)
+        EXPECT_EQ(terminal.piped_output(), u.output);
+    else
+        EXPECT_EQ(terminal.screen(), u.output);
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    EXPECT_EQ(terminal.unread_input(), u.left);
+}
+
+constexpr const char* card =
+    "name :              " CARD_NAME " \n"
+    "date of birth:      " CARD_DATE_OF_BIRTH " \n"
+    "address:            " CARD_ADDRESS " \n"
+    "carreer:            " CARD_OCCUPATION " \n"
+    "mail:               " CARD_MAIL;
+
+INSTANTIATE_TEST_SUITE_P(Table, NoPause, testing::Values(
+    // profile_card | less
+    Unseen{"card_into_a_pipe", "profile_card", Start().output_into_pipe(), "q", card, "q"},
+    // x=$(celsius_to_fahrenheit), the number typed
+    Unseen{"result_into_a_pipe", "celsius_to_fahrenheit", Start().output_into_pipe(), "37\nx",
+           "Nhap c:do F=98.599998", "x"},
+    // echo 37 | timeout 2 celsius_to_fahrenheit, or celsius_to_fahrenheit < in &
+    Unseen{"background_job", "celsius_to_fahrenheit",
+           Start().input_from_pipe("37\n").in_background(), "",
+           "Nhap c:do F=98.599998"}),
+    [](const testing::TestParamInfo<Unseen>& info) { return std::string(info.param.name); });
+
+// Starts celsius_to_fahrenheit in the foreground and brings it to its pause.
+void bring_to_pause(Terminal& terminal)
+{
     ASSERT_TRUE(terminal.screen_shows("Nhap c:"));
     terminal.type("37\n");
+    ASSERT_TRUE(terminal.screen_shows("do F=98.599998"));
     ASSERT_TRUE(terminal.pausing());
-    terminal.send_signal(GetParam());
-    const int status = terminal.wait();
-    EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == GetParam());
+}
+
+struct SignalKey {
+    const char* key;
+    int signal_number;
+};
+
+void PrintTo(const SignalKey& k, std::ostream* os)
+{
+    *os << sigabbrev_np(k.signal_number);
+}
+
+class SignalKeys : public testing::TestWithParam<SignalKey> {};
+
+// The terminal's signal keys keep their meaning at the pause: the program ends by the signal,
+// with the terminal as it was and nothing shown.
+TEST_P(SignalKeys, EndTheProgramByTheirSignal)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"));
+    bring_to_pause(terminal);
+    terminal.type(GetParam().key);
+    EXPECT_TRUE(ended_by(terminal.wait(), GetParam().signal_number));
+    EXPECT_EQ(terminal.screen(), "Nhap c:37\r\ndo F=98.599998");
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, testing::Values(SIGTERM, SIGHUP, SIGINT),
+INSTANTIATE_TEST_SUITE_P(Table, SignalKeys,
+                         testing::Values(SignalKey{"\x03", SIGINT}, SignalKey{"\x1c", SIGQUIT}),
+                         [](const testing::TestParamInfo<SignalKey>& info) {
+                             return std::string(sigabbrev_np(info.param.signal_number));
+                         });
+
+class EndingSignal : public testing::TestWithParam<int> {};
+
+// A signal from another process whose default action ends the process ends it, by that
+// signal, with the terminal as it was.
+TEST_P(EndingSignal, PutsTheTerminalBack)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"));
+    bring_to_pause(terminal);
+    terminal.send_signal(GetParam());
+    EXPECT_TRUE(ended_by(terminal.wait(), GetParam()));
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
+                         testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
+                                         SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGABRT),
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(sigabbrev_np(info.param));
                          });
+
+// A signal the program was started to ignore, as under nohup, stays ignored at the pause.
+TEST(Signals, IgnoredAtStartStayIgnored)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"), Start().ignoring({SIGHUP, SIGINT}));
+    bring_to_pause(terminal);
+    terminal.send_signal(SIGHUP);
+    terminal.type("\x03");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(terminal.running());
+    terminal.type("k");
+    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+
+struct Stop {
+    const char* name;
+    const char* key;    // typed to stop, or
+    int signal_number;  // sent to stop
+};
+
+void PrintTo(const Stop& s, std::ostream* os)
+{
+    *os << s.name;
+}
+
+class Stopped : public testing::TestWithParam<Stop> {};
+
+// Stopped at the pause, the program leaves the terminal to the shell in its normal mode; fg
+// brings the pause back, and a key then ends it. SIGSTOP cannot be caught: the shell puts its
+// own mode back then, and the program sets the pause mode again when it is continued.
+TEST_P(Stopped, PauseAgainOnFg)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"));
+    bring_to_pause(terminal);
+    if (GetParam().key)
+        terminal.type(GetParam().key);
+    else
+        terminal.send_signal(GetParam().signal_number);
+    const int status = terminal.wait_stopped();
+    ASSERT_TRUE(status != -1 && WSTOPSIG(status) == (GetParam().key ? SIGTSTP : GetParam().signal_number));
+    if (GetParam().signal_number == SIGSTOP)
+        terminal.set_mode(terminal.mode_before());
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+
+    terminal.foreground();
+    EXPECT_TRUE(terminal.pausing());
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(terminal.running());
+    terminal.type("k");
+    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+    EXPECT_EQ(terminal.screen(), "Nhap c:37\r\ndo F=98.599998");
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    EXPECT_EQ(terminal.unread_input(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Stopped, testing::Values(
+    Stop{"ctrl_z", "\x1a", 0},
+    Stop{"sigtstp", nullptr, SIGTSTP},
+    Stop{"sigstop", nullptr, SIGSTOP}),
+    [](const testing::TestParamInfo<Stop>& info) { return std::string(info.param.name); });
+
+// Continued behind the shell (bg), the program never puts the pause mode on the terminal that
+// the shell is using; fg brings the pause back.
+TEST(Stopped, NoPauseModeInTheBackground)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"));
+    bring_to_pause(terminal);
+    terminal.type("\x1a");
+    ASSERT_NE(terminal.wait_stopped(), -1);
+    terminal.background();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(terminal.running());
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+
+    terminal.foreground();
+    EXPECT_TRUE(terminal.pausing());
+    terminal.type("k");
+    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+
+// Standard input that cannot be read is an error of its own, shown before the pause.
+TEST(ReadError, IsShownAndThePauseFollows)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"), Start().input_from_directory());
+    const char* shown = "Nhap c:celsius_to_fahrenheit: read error: Is a directory\r\n";
+    ASSERT_TRUE(terminal.screen_shows(shown));
+    ASSERT_TRUE(terminal.pausing());
+    terminal.type("k");
+    EXPECT_TRUE(exited_with(terminal.wait(), 1));
+    EXPECT_EQ(terminal.screen(), shown);
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
 
 }  // namespace

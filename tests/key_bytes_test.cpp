@@ -1,0 +1,54 @@
+// Where a key press ends in the bytes a terminal sends: each key's bytes are taken whole, and
+// nothing of the next key.
+
+#include "key_bytes.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t key_length;  // 0: the key is still incomplete after all its bytes
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Keys : public testing::TestWithParam<Case> {};
+
+TEST_P(Keys, EndWhereTheKeyEnds)
+{
+    console::KeyBytes key;
+    std::size_t taken = 0;
+    bool complete = false;
+    while (!complete && taken < GetParam().bytes.size())
+        complete = key.complete_with(static_cast<unsigned char>(GetParam().bytes[taken++]));
+    EXPECT_EQ(complete ? taken : 0, GetParam().key_length);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::Values(
+    Case{"letter", "ab", 1},
+    Case{"control_key", "\x01z", 1},
+    Case{"two_byte_utf8", "\xc3\xa9z", 2},
+    Case{"three_byte_utf8", "\xe2\x82\xacz", 3},
+    Case{"four_byte_utf8", "\xf0\x9f\x98\x80z", 4},
+    Case{"lone_escape", "\x1b", 0},
+    Case{"alt_letter", "\x1bxz", 2},
+    Case{"alt_utf8_letter", "\x1b\xc3\xa9z", 3},
+    Case{"ss3_function_key", "\x1bOPz", 3},
+    Case{"csi_arrow", "\x1b[Az", 3},
+    Case{"csi_with_parameters", "\x1b[15;5~z", 7},
+    Case{"csi_incomplete", "\x1b[15", 0},
+    Case{"linux_console_function_key", "\x1b[[Az", 4},
+    Case{"rxvt_alt_arrow", "\x1b\x1b[Az", 4},
+    Case{"rxvt_alt_ss3", "\x1b\x1bOPz", 4},
+    Case{"double_escape", "\x1b\x1b", 0},
+    Case{"escape_escape_letter", "\x1b\x1bxz", 3}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace

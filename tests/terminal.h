@@ -1,0 +1,108 @@
+// A program on a real pseudo-terminal, started as an interactive shell starts a command: the
+// test plays the terminal, and a small job-control shell forked for it owns the terminal's
+// session, puts the program in a process group of its own, in the foreground or not, and
+// takes the terminal back when the program stops, as shells do.
+#pragma once
+
+#include "child.h"
+
+#include <string>
+#include <utility>
+#include <termios.h>
+#include <vector>
+
+bool same_mode(const termios& a, const termios& b);
+
+// How the program is started; by default with all three streams on the terminal, in the
+// foreground.
+struct Start {
+    enum class Input { terminal, pipe, directory };
+    Input input = Input::terminal;
+    std::string piped_input;       // standard input's bytes, with Input::pipe
+    bool output_to_pipe = false;   // standard output to a pipe instead of the terminal
+    bool foreground = true;        // the program's process group is the terminal's foreground
+    std::vector<int> ignored;      // signals the program is started with ignored
+
+    Start& input_from_pipe(std::string bytes)
+    {
+        input = Input::pipe;
+        piped_input = std::move(bytes);
+        return *this;
+    }
+    Start& input_from_directory()
+    {
+        input = Input::directory;
+        return *this;
+    }
+    Start& output_into_pipe()
+    {
+        output_to_pipe = true;
+        return *this;
+    }
+    Start& in_background()
+    {
+        foreground = false;
+        return *this;
+    }
+    Start& ignoring(std::vector<int> signals)
+    {
+        ignored = std::move(signals);
+        return *this;
+    }
+};
+
+class Terminal {
+public:
+    explicit Terminal(const std::vector<std::string>& command, const Start& start = {});
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    // The terminal's settings when it was opened, and now.
+    const termios& mode_before() const { return before_; }
+    termios mode() const;
+    void set_mode(const termios& mode);
+
+    // Everything the program has put on the screen so far, read until text shows.
+    bool screen_shows(const std::string& text, std::chrono::milliseconds timeout = 10s);
+    const std::string& screen();
+    // What the program wrote to its standard output pipe, with Start::output_to_pipe.
+    std::string piped_output();
+
+    // The program waits for a key when its terminal has line mode and echo off.
+    bool pausing(std::chrono::milliseconds timeout = 10s);
+    void type(std::string_view keys);
+    void send_signal(int signal_number);
+    // The shell's fg and bg: continue the stopped program in the foreground or behind it.
+    void foreground();
+    void background();
+
+    bool running();
+    // The raw wait status once the program is stopped, or -1 at the deadline.
+    int wait_stopped(std::chrono::milliseconds timeout = 10s);
+    // The raw wait status once the program has ended, or -1 at the deadline.
+    int wait(std::chrono::milliseconds timeout = 10s);
+
+    // The bytes still waiting in the terminal's input, which a shell would read next.
+    std::string unread_input();
+
+private:
+    void read_screen(int timeout_ms);
+    // The next change of the program's state that the shell reports, or false at the deadline.
+    bool next_report(int& status, std::chrono::steady_clock::time_point deadline);
+
+    int master_ = -1;
+    int terminal_ = -1;
+    int commands_ = -1;  // to the shell: 'f' fg, 'b' bg
+    int reports_ = -1;   // from the shell: the program's pid, then each wait status
+    int output_ = -1;    // the program's standard output, with Start::output_to_pipe
+    pid_t shell_ = -1;
+    pid_t program_ = -1;
+    bool ended_ = false;
+    int end_status_ = 0;
+    termios before_{};
+    std::string screen_;
+};
+
+bool exited_with(int status, int code);
+bool ended_by(int status, int signal_number);
