@@ -1,7 +1,8 @@
-# Windows x86-64 executables from Debian's MinGW-w64 cross compiler (g++-mingw-w64-x86-64).
+# Windows x86-64 executables from Debian's MinGW-w64 cross compiler (g++-mingw-w64-x86-64), in
+# its variant with POSIX threads, which std::thread needs.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
