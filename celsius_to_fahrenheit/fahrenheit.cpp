@@ -95,12 +95,12 @@ Wide shr(Wide w, int n)  // 0 <= n < 128
 Wide add(Wide a, Wide b)
 {
     const std::uint64_t lo = a.lo + b.lo;
-    return {a.hi + b.hi + (lo < a.lo), lo};
+    return {a.hi + b.hi + static_cast<std::uint64_t>(lo < a.lo), lo};
 }
 
 Wide sub(Wide a, Wide b)  // a >= b
 {
-    return {a.hi - b.hi - (a.lo < b.lo), a.lo - b.lo};
+    return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo};
 }
 
 // Shifts right, folding any 1 shifted out into the lowest bit, which keeps the rounding
@@ -108,10 +108,10 @@ Wide sub(Wide a, Wide b)  // a >= b
 Wide shr_sticky(Wide w, int n)
 {
     if (n >= 128)
-        return {0, w == Wide{} ? 0u : 1u};
+        return {0, w == Wide{} ? std::uint64_t{0} : std::uint64_t{1}};
     const Wide kept = shr(w, n);
     const bool lost = shl(kept, n) != w;
-    return {kept.hi, kept.lo | lost};
+    return {kept.hi, kept.lo | static_cast<std::uint64_t>(lost)};
 }
 
 struct Number {  // (-1)^negative × significand × 2^exponent
@@ -132,7 +132,7 @@ Number round_at(bool negative, Wide w, int exponent, int lsb)
     const Wide rest = sub(w, shl(kept, dropped));
     const Wide half = shl(Wide{0, 1}, dropped - 1);
     std::uint64_t significand = kept.lo;
-    if (rest > half || (rest == half && (significand & 1)))
+    if (rest > half || (rest == half && (significand & 1) != 0))
         ++significand;
     if (significand == 0 && kept.lo != 0)  // 2^64 - 1 rounded up
         return {negative, std::uint64_t{1} << 63, lsb + 1};
@@ -173,7 +173,8 @@ Number divided_by_five(Number x)
         quotient[i] = part / 5;
         remainder = part % 5;
     }
-    const Wide q{(quotient[0] << 32) | quotient[1], (quotient[2] << 32) | quotient[3] | (remainder != 0)};
+    const Wide q{(quotient[0] << 32) | quotient[1],
+                 (quotient[2] << 32) | quotient[3] | static_cast<std::uint64_t>(remainder != 0)};
     return to_extended(x.negative, q, x.exponent - 64);
 }
 
@@ -201,7 +202,7 @@ Number plus(Number a, Number b)
 Number from_float(float f)
 {
     const auto bits = std::bit_cast<std::uint32_t>(f);
-    const bool negative = bits >> 31;
+    const bool negative = (bits >> 31) != 0;
     const int biased = static_cast<int>((bits >> 23) & 0xff);
     const std::uint32_t fraction = bits & 0x7fffff;
     if (biased == 0)

@@ -3,6 +3,7 @@
 #include "console.h"
 #include "fahrenheit.h"
 
+#include <cmath>
 #include <cstdio>
 
 int main()
@@ -17,6 +18,11 @@ int main()
     if (read != console::read_status::ok)
         return console::finish(program, "a number was expected");
 
-    std::printf("do F=%2f", static_cast<double>(fahrenheit_from_celsius(celsius)));
+    const float fahrenheit = fahrenheit_from_celsius(celsius);
+    // C runtimes differ in a NaN's text (MinGW's drops the sign): the same "-nan" everywhere.
+    if (std::isnan(fahrenheit))
+        std::printf("do F=%s", std::signbit(fahrenheit) ? "-nan" : "nan");
+    else
+        std::printf("do F=%2f", static_cast<double>(fahrenheit));
     return console::finish(program);
 }

@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Celsius, testing::Values(
     Exchange{"inf\n", "Nhap c:do F=inf", 0},
     Exchange{"-Infinity\n", "Nhap c:do F=-inf", 0},
     Exchange{"nan\n", "Nhap c:do F=nan", 0},
+    Exchange{"-nan\n", "Nhap c:do F=-nan", 0},
+    Exchange{"NAN(123)\n", "Nhap c:do F=nan", 0},
     Exchange{"1e39\n", "Nhap c:do F=inf", 0},
     Exchange{"3e38\n", "Nhap c:do F=inf", 0},
     Exchange{"-3e38\n", "Nhap c:do F=-inf", 0},

@@ -178,10 +178,16 @@ const std::string& Terminal::screen()
 
 std::string Terminal::piped_output()
 {
+    // Up to its end, or what came until a second passed without more: a program that is still
+    // running keeps the pipe open.
     std::string out;
     char buffer[4096];
-    for (ssize_t n; (n = read(output_, buffer, sizeof buffer)) > 0;)
+    for (pollfd ready{output_, POLLIN, 0}; poll(&ready, 1, 1000) > 0;) {
+        const ssize_t n = read(output_, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
         out.append(buffer, static_cast<std::size_t>(n));
+    }
     return out;
 }
 
