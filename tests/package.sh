@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a build folder and checks it with lintian; as root, also
-# installs it with apt-get, runs a program from the installed path, and removes it again.
+# Builds the Debian package from a build folder and checks it as Debian checks its own:
+# lintian --pedantic -I says nothing; the files unpacked into a scratch root, never the
+# system's, hold the programs and their manual pages, and a program runs from there; the
+# package has no maintainer scripts. Needs no root, and leaves any installed copy alone.
 # Usage: tests/package.sh BUILD_DIR
 set -euo pipefail
 
@@ -11,19 +13,22 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cpack -G DEB --config "$1/CPackConfig.cmake" -B "$work" >/dev/null
 deb=$(echo "$work"/*.deb)
-lintian --fail-on error "$deb" 2>&1 | sed '/running with root privileges/d'
 
-if [ "$(id -u)" != 0 ]; then
-    echo "skipped: installing the package needs root; it was built and passed lintian"
-    exit 0
-fi
-apt-get install -y "$deb"
-out=$(echo 37 | setsid -w /usr/bin/celsius_to_fahrenheit)
-[ "$out" = "Nhap c:do F=98.599998" ] || { echo "installed program printed: $out"; exit 1; }
-[ -f /usr/share/man/man1/celsius_to_fahrenheit.1.gz ]
-apt-get remove -y console-programs
-for file in /usr/bin/celsius_to_fahrenheit /usr/bin/metres_to_feet /usr/bin/profile_card \
-            /usr/share/man/man1/profile_card.1.gz; do
-    [ ! -e $file ] || { echo "$file is left after removal"; exit 1; }
+findings=$(lintian --pedantic -I "$deb" 2>&1 | sed '/running with root privileges/d')
+[ -z "$findings" ] || { echo "lintian:"; echo "$findings"; exit 1; }
+
+dpkg-deb -e "$deb" "$work/control"
+for script in preinst postinst prerm postrm config; do
+    [ ! -e "$work/control/$script" ] || { echo "unexpected maintainer script: $script"; exit 1; }
 done
-echo "installed, ran and removed $(basename "$deb")"
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+for program in celsius_to_fahrenheit metres_to_feet profile_card; do
+    [ -x "$root/usr/bin/$program" ] || { echo "no /usr/bin/$program in the package"; exit 1; }
+    [ -f "$root/usr/share/man/man1/$program.1.gz" ] || { echo "no manual page for $program"; exit 1; }
+done
+# Standard output a pipe: the program ends without waiting for a key.
+out=$(echo 37 | "$root/usr/bin/celsius_to_fahrenheit")
+[ "$out" = "Nhap c:do F=98.599998" ] || { echo "the packaged program printed: $out"; exit 1; }
+echo "$(basename "$deb"): lintian clean, no maintainer scripts, a program ran from the unpacked files"
