@@ -31,7 +31,8 @@ float fahrenheit_native(float celsius)
     std::uint16_t caller;
     asm volatile("fnstcw %0" : "=m"(caller));
     // Bits 8-9 precision (11: 64 bits), bits 10-11 rounding (00: to nearest).
-    const std::uint16_t extended_to_nearest = static_cast<std::uint16_t>((caller & ~0x0f00) | 0x0300);
+    const std::uint16_t extended_to_nearest =
+        static_cast<std::uint16_t>((caller & ~0x0f00) | 0x0300);
     long double fahrenheit = static_cast<long double>(celsius);
     asm volatile("fldcw %1" : "+m"(fahrenheit) : "m"(extended_to_nearest));
     fahrenheit = fahrenheit * nine;
@@ -229,7 +230,8 @@ float to_float(Number x)
     const int biased = r.exponent + 150;
     if (biased >= 0xff)
         return std::bit_cast<float>(sign | 0x7f800000);  // infinity
-    return std::bit_cast<float>(sign | static_cast<std::uint32_t>(biased) << 23 | (fraction & 0x7fffff));
+    return std::bit_cast<float>(sign | static_cast<std::uint32_t>(biased) << 23 |
+                                (fraction & 0x7fffff));
 }
 
 }  // namespace

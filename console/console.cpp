@@ -75,7 +75,8 @@ const char* read_error()
     // The C runtime on Windows does not always say why.
     if (read_errno == 0)
         return "read error";
-    std::snprintf(read_error_text, sizeof read_error_text, "read error: %s", std::strerror(read_errno));
+    std::snprintf(read_error_text, sizeof read_error_text, "read error: %s",
+                  std::strerror(read_errno));
     return read_error_text;
 }
 

@@ -28,8 +28,8 @@ constexpr int rest_of_key_ms = 100;
 int tty = -1;
 termios normal_mode, pause_mode;
 // Written with every handled signal blocked, read by the handlers.
-volatile sig_atomic_t waiting = 0;          // between entering and leaving the pause
-volatile sig_atomic_t pause_mode_set = 0;   // the terminal is in pause_mode
+volatile sig_atomic_t waiting = 0;         // between entering and leaving the pause
+volatile sig_atomic_t pause_mode_set = 0;  // the terminal is in pause_mode
 
 // ---- The terminal's mode -------------------------------------------------------------------
 
@@ -69,8 +69,8 @@ void leave_pause_mode()
 
 // Every catchable signal whose default action ends the process.
 constexpr int ending_signals[] = {
-    SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV,
-    SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
 #ifdef SIGPOLL
     SIGPOLL,
 #endif
@@ -95,7 +95,7 @@ sigset_t handled_signals;  // blocked in every handler and around every change o
 extern "C" void end_by_signal(int signal_number)
 {
     leave_pause_mode();
-    struct sigaction default_action {};
+    struct sigaction default_action = {};
     default_action.sa_handler = SIG_DFL;
     sigaction(signal_number, &default_action, nullptr);
     raise(signal_number);
@@ -107,7 +107,8 @@ extern "C" void stop_by_signal(int)
 {
     const int saved_errno = errno;
     leave_pause_mode();
-    struct sigaction default_action {}, ours;
+    struct sigaction default_action = {};
+    struct sigaction ours;
     default_action.sa_handler = SIG_DFL;
     sigaction(SIGTSTP, &default_action, &ours);
     sigset_t tstp;
@@ -134,7 +135,7 @@ void catch_signal(int signal_number, void (*handler)(int))
     handled[signal_number] = saved_actions[signal_number].sa_handler != SIG_IGN;
     if (!handled[signal_number])
         return;
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = handler;
     action.sa_mask = handled_signals;
     // The wait for a key resumes by itself after SIGCONT.
@@ -191,8 +192,9 @@ bool read_byte(unsigned char& byte, int timeout_ms)
         fd_set ready;
         FD_ZERO(&ready);
         FD_SET(tty, &ready);
-        timeval limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
-        const int selected = select(tty + 1, &ready, nullptr, nullptr, timeout_ms < 0 ? nullptr : &limit);
+        timeval limit{timeout_ms / 1000, static_cast<suseconds_t>(timeout_ms % 1000) * 1000};
+        const int selected =
+            select(tty + 1, &ready, nullptr, nullptr, timeout_ms < 0 ? nullptr : &limit);
         if (selected < 0 && errno == EINTR)
             continue;
         if (selected <= 0)
@@ -232,12 +234,12 @@ void wait_for_key()
     }
 
     pause_mode = normal_mode;
-    pause_mode.c_lflag &= ~(ICANON);   // a key is ready when pressed, not after a line end
-    pause_mode.c_lflag &= ~(ECHO);     // the key is not shown
-    pause_mode.c_lflag &= ~(IEXTEN);   // Ctrl-V and Ctrl-O are keys
-    pause_mode.c_iflag &= ~(IXON);     // Ctrl-S and Ctrl-Q are keys, not flow control
-    pause_mode.c_cc[VMIN] = 1;         // read waits for at least one byte,
-    pause_mode.c_cc[VTIME] = 0;        // with no time limit
+    pause_mode.c_lflag &= ~(ICANON);  // a key is ready when pressed, not after a line end
+    pause_mode.c_lflag &= ~(ECHO);    // the key is not shown
+    pause_mode.c_lflag &= ~(IEXTEN);  // Ctrl-V and Ctrl-O are keys
+    pause_mode.c_iflag &= ~(IXON);    // Ctrl-S and Ctrl-Q are keys, not flow control
+    pause_mode.c_cc[VMIN] = 1;        // read waits for at least one byte,
+    pause_mode.c_cc[VTIME] = 0;       // with no time limit
     // ISIG stays on: Ctrl-C, Ctrl-\ and Ctrl-Z keep their meaning, handled below.
 
     // Outside the foreground the pause mode is not set, and there is no wait.

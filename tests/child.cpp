@@ -51,6 +51,7 @@ void exec_program(const std::vector<std::string>& argv, int in, int out, int err
                   const std::vector<int>& ignored)
 {
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

@@ -37,8 +37,8 @@ void PrintTo(const ControlWord& c, std::ostream* os)
 // Inputs where a narrower precision or another rounding shows, and an even sample of all floats.
 std::vector<float> inputs()
 {
-    std::vector<float> floats = {3.20256298e17f, 1.60128149e17f, 3.27942449e20f, -499.7f, 37.0f,
-                                 1.89e38f, 3e38f, -1e-45f};
+    std::vector<float> floats = {3.20256298e17f, 1.60128149e17f, 3.27942449e20f, -499.7f,
+                                 37.0f,          1.89e38f,       3e38f,          -1e-45f};
     for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += 4099) {
         const float f = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
         if (f == f)
@@ -55,6 +55,7 @@ TEST_P(X87, ControlWordAtEntryDoesNotChangeTheResult)
     std::vector<float> inputs_seen = inputs();
     set_control_word(GetParam().word);
     std::vector<std::uint32_t> native;
+    native.reserve(inputs_seen.size());
     for (float c : inputs_seen)
         native.push_back(std::bit_cast<std::uint32_t>(fahrenheit_native(c)));
     const std::uint16_t after = control_word();
@@ -65,17 +66,20 @@ TEST_P(X87, ControlWordAtEntryDoesNotChangeTheResult)
     for (std::size_t i = 0; i < inputs_seen.size(); ++i)
         if (native[i] != std::bit_cast<std::uint32_t>(fahrenheit_in_software(inputs_seen[i])) &&
             ++mismatches <= 5)
-            ADD_FAILURE() << "input " << inputs_seen[i] << " gives " << std::bit_cast<float>(native[i]);
+            ADD_FAILURE() << "input " << inputs_seen[i] << " gives "
+                          << std::bit_cast<float>(native[i]);
     EXPECT_EQ(mismatches, 0u);
 }
 
 // 0x037f is the word Linux and Windows start a process with: 64-bit precision, to nearest.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Words, X87, testing::Values(
     ControlWord{"precision_53_bits", 0x027f},
     ControlWord{"precision_24_bits", 0x007f},
     ControlWord{"rounding_toward_zero", 0x0f7f},
     ControlWord{"rounding_upward", 0x0b7f}),
     [](const testing::TestParamInfo<ControlWord>& info) { return std::string(info.param.name); });
+// clang-format on
 
 #endif
 

@@ -31,6 +31,7 @@ TEST_P(Keys, EndWhereTheKeyEnds)
     EXPECT_EQ(complete ? taken : 0, GetParam().key_length);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::Values(
     Case{"letter", "ab", 1},
     Case{"control_key", "\x01z", 1},
@@ -50,5 +51,6 @@ INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::Values(
     Case{"double_escape", "\x1b\x1b", 0},
     Case{"escape_escape_letter", "\x1b\x1bxz", 3}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

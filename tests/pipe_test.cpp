@@ -40,6 +40,7 @@ TEST_P(Celsius, ExactBytes)
 
 constexpr const char* no_number = "celsius_to_fahrenheit: a number was expected\n";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Celsius, testing::Values(
     Exchange{"100\n", "Nhap c:do F=212.000000", 0},
     Exchange{"0\n", "Nhap c:do F=32.000000", 0},
@@ -75,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Celsius, testing::Values(
     Exchange{"  \n \n", "Nhap c:", 1, no_number},
     Exchange{"-\n", "Nhap c:", 1, no_number},
     Exchange{".\n", "Nhap c:", 1, no_number}));
+// clang-format on
 
 class Metres : public testing::TestWithParam<Exchange> {};
 
@@ -87,6 +89,7 @@ constexpr const char* no_integer = "metres_to_feet: a whole number was expected\
 constexpr const char* out_of_range =
     "metres_to_feet: the number is out of range (-2147483648 to 2147483647)\n";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Metres, testing::Values(
     Exchange{"1\n", " nhap m : ft = 3", 0},
     Exchange{"10\n", " nhap m : ft = 32", 0},
@@ -117,13 +120,13 @@ INSTANTIATE_TEST_SUITE_P(Table, Metres, testing::Values(
     Exchange{" \n\n", " nhap m : ", 1, no_integer},
     Exchange{"+\n", " nhap m : ", 1, no_integer},
     Exchange{".5\n", " nhap m : ", 1, no_integer}));
+// clang-format on
 
-constexpr const char* card =
-    "name :              " CARD_NAME " \n"
-    "date of birth:      " CARD_DATE_OF_BIRTH " \n"
-    "address:            " CARD_ADDRESS " \n"
-    "carreer:            " CARD_OCCUPATION " \n"
-    "mail:               " CARD_MAIL;
+constexpr const char* card = "name :              " CARD_NAME " \n"
+                             "date of birth:      " CARD_DATE_OF_BIRTH " \n"
+                             "address:            " CARD_ADDRESS " \n"
+                             "carreer:            " CARD_OCCUPATION " \n"
+                             "mail:               " CARD_MAIL;
 
 // The card reads no input: it is the same whatever waits on standard input.
 TEST(Card, ExactBytes)
@@ -208,12 +211,14 @@ TEST_P(WriteFailure, IsReported)
         EXPECT_EQ(outcome.err, message + ": " + f.reason + "\n");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Output, WriteFailure, testing::Values(
     FailedWrite{"celsius_to_fahrenheit", "37\n", Output::full_device, "No space left on device"},
     FailedWrite{"celsius_to_fahrenheit", "37\n", Output::closed, "Bad file descriptor"},
     FailedWrite{"metres_to_feet", "1\n", Output::full_device, "No space left on device"},
     FailedWrite{"profile_card", "", Output::full_device, "No space left on device"},
     FailedWrite{"profile_card", "", Output::closed, "Bad file descriptor"}));
+// clang-format on
 
 struct Unreadable {
     const char* program;
@@ -245,11 +250,13 @@ TEST_P(ReadError, IsReported)
     EXPECT_EQ(outcome.exit_code, 1);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Input, ReadError, testing::Values(
     Unreadable{"celsius_to_fahrenheit", "Nhap c:", Input::directory, "Is a directory"},
     Unreadable{"celsius_to_fahrenheit", "Nhap c:", Input::closed, "Bad file descriptor"},
     Unreadable{"metres_to_feet", " nhap m : ", Input::directory, "Is a directory"},
     Unreadable{"metres_to_feet", " nhap m : ", Input::closed, "Bad file descriptor"}));
+// clang-format on
 
 // Like every filter, a program whose reader has gone ends by SIGPIPE at its first write.
 // Windows has no SIGPIPE: there it is a write error.
@@ -260,7 +267,8 @@ TEST(BrokenPipe, EndsTheProgram)
         const Outcome outcome = run(program, "1\n", Output::broken_pipe);
         if (programs.crlf) {
             EXPECT_EQ(outcome.exit_code, 1);
-            EXPECT_TRUE(outcome.err.starts_with(std::string(program) + ": write error")) << outcome.err;
+            EXPECT_TRUE(outcome.err.starts_with(std::string(program) + ": write error"))
+                << outcome.err;
         } else {
             EXPECT_EQ(outcome.signal, SIGPIPE);
             EXPECT_EQ(outcome.err, "");

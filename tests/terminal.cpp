@@ -39,8 +39,8 @@ void write_all(int fd, const void* data, std::size_t size)
 // The job-control shell, in its own session with the terminal as its controlling terminal.
 // It reports the program's pid and then every change of its state on reports, takes commands
 // from commands, and ends when the program has ended.
-[[noreturn]] void run_shell(const std::vector<std::string>& command, const Start& start, int terminal,
-                            int in, int out, int commands, int reports)
+[[noreturn]] void run_shell(const std::vector<std::string>& command, const Start& start,
+                            int terminal, int in, int out, int commands, int reports)
 {
     setsid();
     ioctl(terminal, TIOCSCTTY, 0);
@@ -228,7 +228,8 @@ bool Terminal::next_report(int& status, std::chrono::steady_clock::time_point de
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         pollfd ready{reports_, POLLIN, 0};
-        if (poll(&ready, 1, static_cast<int>(std::max<long>(0, std::min<long>(left.count(), 10)))) > 0)
+        if (poll(&ready, 1, static_cast<int>(std::max<long>(0, std::min<long>(left.count(), 10)))) >
+            0)
             break;
         read_screen(0);
         if (left.count() <= 0)

@@ -7,8 +7,8 @@
 #include "child.h"
 
 #include <string>
-#include <utility>
 #include <termios.h>
+#include <utility>
 #include <vector>
 
 bool same_mode(const termios& a, const termios& b);
@@ -18,10 +18,10 @@ bool same_mode(const termios& a, const termios& b);
 struct Start {
     enum class Input { terminal, pipe, directory };
     Input input = Input::terminal;
-    std::string piped_input;       // standard input's bytes, with Input::pipe
-    bool output_to_pipe = false;   // standard output to a pipe instead of the terminal
-    bool foreground = true;        // the program's process group is the terminal's foreground
-    std::vector<int> ignored;      // signals the program is started with ignored
+    std::string piped_input;      // standard input's bytes, with Input::pipe
+    bool output_to_pipe = false;  // standard output to a pipe instead of the terminal
+    bool foreground = true;       // the program's process group is the terminal's foreground
+    std::vector<int> ignored;     // signals the program is started with ignored
 
     Start& input_from_pipe(std::string bytes)
     {

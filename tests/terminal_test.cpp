@@ -43,8 +43,7 @@ TEST(Terminal, ConverterSessionAsAPersonSeesIt)
 // input does not end the pause.
 TEST(Terminal, KeyComesFromTheTerminalNotStandardInput)
 {
-    Terminal terminal(command("celsius_to_fahrenheit"),
-                      Start().input_from_pipe("37\nxyz\n"));
+    Terminal terminal(command("celsius_to_fahrenheit"), Start().input_from_pipe("37\nxyz\n"));
     ASSERT_TRUE(terminal.screen_shows("Nhap c:do F=98.599998"));
     ASSERT_TRUE(terminal.pausing());
     std::this_thread::sleep_for(300ms);
@@ -85,6 +84,7 @@ TEST_P(Keys, EndThePauseWhole)
     EXPECT_EQ(terminal.unread_input(), GetParam().left);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::Values(
     Key{"letter", {"x"}},
     Key{"enter", {"\r"}},
@@ -103,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::Values(
     Key{"next_key_stays", {"ab"}, "b"},
     Key{"key_after_arrow_stays", {"\x1b[Cz"}, "z"}),
     [](const testing::TestParamInfo<Key>& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct Session {
     const char* program;
@@ -135,6 +136,7 @@ TEST_P(Programs, WaitWithTheirLastTextShown)
     EXPECT_EQ(terminal.unread_input(), "");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Programs, testing::Values(
     Session{"celsius_to_fahrenheit", "Nhap c:", "-499.7\n", "Nhap c:-499.7\r\ndo F=-867.460022"},
     Session{"metres_to_feet", " nhap m : ", "1250\n", " nhap m : 1250\r\nft = 4101"},
@@ -144,6 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Programs, testing::Values(
             "address:            " CARD_ADDRESS " \r\n"
             "carreer:            " CARD_OCCUPATION " \r\n"
             "mail:               " CARD_MAIL}));
+// clang-format on
 
 // Where nobody sees the last text, there is no pause, and the terminal is left alone: not a
 // change of its mode, not a byte read from it (a key typed ahead stays for the shell).
@@ -177,13 +180,13 @@ TEST_P(NoPause, LeavesTheTerminalAlone)
     EXPECT_EQ(terminal.unread_input(), u.left);
 }
 
-constexpr const char* card =
-    "name :              " CARD_NAME " \n"
-    "date of birth:      " CARD_DATE_OF_BIRTH " \n"
-    "address:            " CARD_ADDRESS " \n"
-    "carreer:            " CARD_OCCUPATION " \n"
-    "mail:               " CARD_MAIL;
+constexpr const char* card = "name :              " CARD_NAME " \n"
+                             "date of birth:      " CARD_DATE_OF_BIRTH " \n"
+                             "address:            " CARD_ADDRESS " \n"
+                             "carreer:            " CARD_OCCUPATION " \n"
+                             "mail:               " CARD_MAIL;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, NoPause, testing::Values(
     // profile_card | less
     Unseen{"card_into_a_pipe", "profile_card", Start().output_into_pipe(), "q", card, "q"},
@@ -195,6 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Table, NoPause, testing::Values(
            Start().input_from_pipe("37\n").in_background(), "",
            "Nhap c:do F=98.599998"}),
     [](const testing::TestParamInfo<Unseen>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // Starts celsius_to_fahrenheit in the foreground and brings it to its pause.
 void bring_to_pause(Terminal& terminal)
@@ -249,8 +253,9 @@ TEST_P(EndingSignal, PutsTheTerminalBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
-                         testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
-                                         SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGABRT),
+                         testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
+                                         SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+                                         SIGABRT),
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(sigabbrev_np(info.param));
                          });
@@ -294,7 +299,8 @@ TEST_P(Stopped, PauseAgainOnFg)
     else
         terminal.send_signal(GetParam().signal_number);
     const int status = terminal.wait_stopped();
-    ASSERT_TRUE(status != -1 && WSTOPSIG(status) == (GetParam().key ? SIGTSTP : GetParam().signal_number));
+    ASSERT_TRUE(status != -1 &&
+                WSTOPSIG(status) == (GetParam().key ? SIGTSTP : GetParam().signal_number));
     if (GetParam().signal_number == SIGSTOP)
         terminal.set_mode(terminal.mode_before());
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
@@ -310,11 +316,13 @@ TEST_P(Stopped, PauseAgainOnFg)
     EXPECT_EQ(terminal.unread_input(), "");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Stopped, testing::Values(
     Stop{"ctrl_z", "\x1a", 0},
     Stop{"sigtstp", nullptr, SIGTSTP},
     Stop{"sigstop", nullptr, SIGSTOP}),
     [](const testing::TestParamInfo<Stop>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // Continued behind the shell (bg), the program never puts the pause mode on the terminal that
 // the shell is using; fg brings the pause back.

@@ -28,7 +28,8 @@ std::string console_text(const std::string& screen)
             while (end < screen.size() && !(screen[end] >= 0x40 && screen[end] <= 0x7e))
                 ++end;
             if (end < screen.size() && screen[end] == 'C')
-                text.append(static_cast<std::size_t>(std::max(1, std::atoi(screen.c_str() + i + 2))), ' ');
+                text.append(
+                    static_cast<std::size_t>(std::max(1, std::atoi(screen.c_str() + i + 2))), ' ');
             i = end;
         } else if (screen[i] != '\r') {
             text += screen[i];
@@ -37,7 +38,8 @@ std::string console_text(const std::string& screen)
     return text;
 }
 
-bool console_shows(Terminal& terminal, const std::string& text, std::chrono::milliseconds timeout = 20s)
+bool console_shows(Terminal& terminal, const std::string& text,
+                   std::chrono::milliseconds timeout = 20s)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (console_text(terminal.screen()).find(text) == std::string::npos)
@@ -52,12 +54,11 @@ bool console_reading(Terminal& terminal)
     return terminal.pausing(20s);
 }
 
-const std::string card =
-    "name :              " CARD_NAME " \n"
-    "date of birth:      " CARD_DATE_OF_BIRTH " \n"
-    "address:            " CARD_ADDRESS " \n"
-    "carreer:            " CARD_OCCUPATION " \n"
-    "mail:               " CARD_MAIL;
+const std::string card = "name :              " CARD_NAME " \n"
+                         "date of birth:      " CARD_DATE_OF_BIRTH " \n"
+                         "address:            " CARD_ADDRESS " \n"
+                         "carreer:            " CARD_OCCUPATION " \n"
+                         "mail:               " CARD_MAIL;
 
 struct Session {
     const char* name;
@@ -95,6 +96,7 @@ TEST_P(Console, WaitsForAKeyWithNothingShown)
     EXPECT_EQ(terminal.unread_input(), "");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Programs, Console, testing::Values(
     Session{"celsius_letter", "celsius_to_fahrenheit", "Nhap c:", "37\r", "Nhap c:37\ndo F=98.599998", "x"},
     Session{"celsius_arrow", "celsius_to_fahrenheit", "Nhap c:", "-499.7\r", "Nhap c:-499.7\ndo F=-867.460022",
@@ -104,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, Console, testing::Values(
     Session{"card_letter", "profile_card", "", "", card, "x"},
     Session{"card_arrow", "profile_card", "", "", card, "\x1b[C"}),
     [](const testing::TestParamInfo<Session>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // A Windows path for a file of this machine, as Wine maps the root to Z:.
 std::string windows_path(std::string path)
@@ -128,10 +131,12 @@ TEST(Console, NumberFromAFileKeyFromTheConsole)
 
     std::vector<std::string> command = programs.runner;
     const std::string program = programs.bin + "/celsius_to_fahrenheit" + programs.suffix;
-    command.insert(command.end(), {"cmd", "/c", windows_path(program) + " < " + windows_path(input)});
+    command.insert(command.end(),
+                   {"cmd", "/c", windows_path(program) + " < " + windows_path(input)});
     {
         Terminal terminal(command);
-        ASSERT_TRUE(console_shows(terminal, "Nhap c:do F=98.599998")) << console_text(terminal.screen());
+        ASSERT_TRUE(console_shows(terminal, "Nhap c:do F=98.599998"))
+            << console_text(terminal.screen());
         std::this_thread::sleep_for(500ms);
         EXPECT_TRUE(terminal.running()) << "the pause did not wait";
         terminal.type("x");

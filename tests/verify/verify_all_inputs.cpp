@@ -227,8 +227,9 @@ int main(int argc, char** argv)
 
     std::vector<std::uint64_t> theirs(blocks);
     if (!compare_with.empty() && !read_digests(compare_with, theirs)) {
-        std::fprintf(stderr, "verify_all_inputs: %s does not hold a digest for each of %" PRIu64 " blocks\n",
-                     compare_with.c_str(), blocks);
+        std::fprintf(
+            stderr, "verify_all_inputs: %s does not hold a digest for each of %" PRIu64 " blocks\n",
+            compare_with.c_str(), blocks);
         return 1;
     }
 
@@ -246,7 +247,8 @@ int main(int argc, char** argv)
                 std::uint64_t i = (b * block + stride - 1) / stride * stride;
                 for (; i < (b + 1) * block; i += stride) {
                     const bool ask_mpfr = (i / stride) % mpfr_stride == 0;
-                    check_float(static_cast<std::uint32_t>(i), ask_mpfr, reference, counts[t], digest);
+                    check_float(static_cast<std::uint32_t>(i), ask_mpfr, reference, counts[t],
+                                digest);
                     check_count(static_cast<std::uint32_t>(i), counts[t], digest);
                 }
                 digests[b] = digest.value;
@@ -272,16 +274,20 @@ int main(int argc, char** argv)
     if (!compare_with.empty())
         for (std::uint64_t b = 0; b < blocks; ++b)
             if (digests[b] != theirs[b] && ++blocks_differing <= 10)
-                std::fprintf(stderr, "results differ in block %" PRIu64 " (inputs 0x%08" PRIx64 " to 0x%08" PRIx64 ")\n",
+                std::fprintf(stderr,
+                             "results differ in block %" PRIu64 " (inputs 0x%08" PRIx64
+                             " to 0x%08" PRIx64 ")\n",
                              b, b * block, (b + 1) * block - 1);
     if (print_digests)
         for (std::uint64_t b = 0; b < blocks; ++b)
             std::printf("%" PRIx64 " %016" PRIx64 "\n", b, digests[b]);
 
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     char compared[96] = "";
     if (!compare_with.empty())
-        std::snprintf(compared, sizeof compared, "; %" PRIu64 " of %" PRIu64 " blocks differ from the other platform's",
+        std::snprintf(compared, sizeof compared,
+                      "; %" PRIu64 " of %" PRIu64 " blocks differ from the other platform's",
                       blocks_differing, blocks);
     // With the digests on standard output, the summary goes to standard error.
     std::fprintf(print_digests ? stderr : stdout,

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Checks the sources against the project's habits with one tool: clang-format (the style in
+# .clang-format), clang-tidy (the checks in .clang-tidy, with the build's compile commands), or
+# the shell script checker on every bash script.
+# Usage: tests/lint.sh clang-format|clang-tidy|shellcheck SOURCE_DIR BUILD_DIR
+set -euo pipefail
+tool=$1
+source=$(realpath "$2")
+build=$(realpath "$3")
+declare -A packages=([clang-format]=clang-format [clang-tidy]=clang-tidy [shellcheck]=shellcheck)
+command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (apt-get install ${packages[$tool]})"; exit 0; }
+
+# The project's own files, without build folders.
+sources() {
+    find "$source" \( -name build -o -name .git \) -prune -o -type f \( "$@" \) -print | sort
+}
+
+case $tool in
+clang-format)
+    sources -name '*.cpp' -o -name '*.h' -o -name '*.c' | xargs clang-format --dry-run --Werror
+    ;;
+clang-tidy)
+    # What this build compiles, less what it generates.
+    sed -n 's/^ *"file": "\(.*\)",*$/\1/p' "$build/compile_commands.json" | grep "^$source/" |
+        grep -v "^$build/" | sort -u | xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet 2>&1 |
+        { grep -v '^[0-9]* warnings\? generated\.$' || true; }
+    ;;
+shellcheck)
+    sources -name '*' | while read -r file; do
+        if head -n 1 "$file" | grep -q '^#!/usr/bin/env bash'; then echo "$file"; fi
+    done | xargs shellcheck
+    ;;
+esac
+echo "$tool: no findings"
