@@ -70,11 +70,14 @@ std::string hex(float f)
     return text;
 }
 
-// FNV-1a over the bytes of each result, in input order.
+// FNV-1a over the bytes of each result, in input order; only worked out when it is wanted.
 struct Digest {
+    bool wanted = false;
     std::uint64_t value = 0xcbf29ce484222325;
     void add(std::uint64_t word)
     {
+        if (!wanted)
+            return;
         for (int i = 0; i < 8; ++i) {
             value ^= (word >> (8 * i)) & 0xff;
             value *= 0x100000001b3;
@@ -242,7 +245,7 @@ int main(int argc, char** argv)
         workers.emplace_back([&, t] {
             Reference reference;
             for (std::uint64_t b; (b = next_block++) < blocks; ++blocks_done) {
-                Digest digest;
+                Digest digest{print_digests || !compare_with.empty()};
                 // The first input of the block on the stride, then every stride-th one.
                 std::uint64_t i = (b * block + stride - 1) / stride * stride;
                 for (; i < (b + 1) * block; i += stride) {
