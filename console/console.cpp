@@ -89,9 +89,11 @@ int finish(const char* program, const char* failure)
     }
     // A write to standard output can fail without a word (a full disk, a closed descriptor):
     // the error is kept on the stream and shows at the latest when it is flushed here.
-    errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        const int error = errno;
+    // errno is read only when the flush fails, so that a run whose writes all succeed costs no
+    // more than it must.
+    const bool flushed = std::fflush(stdout) == 0;
+    if (!flushed || std::ferror(stdout)) {
+        const int error = flushed ? 0 : errno;
         std::fprintf(stderr, "%s: write error%s%s\n", program, error ? ": " : "",
                      error ? std::strerror(error) : "");
         status = 1;
