@@ -129,10 +129,11 @@ TEST(Console, NumberFromAFileKeyFromTheConsole)
     std::fputs("37\r\n", file);
     std::fclose(file);
 
-    std::vector<std::string> command = programs.runner;
-    const std::string program = programs.bin + "/celsius_to_fahrenheit" + programs.suffix;
-    command.insert(command.end(),
-                   {"cmd", "/c", windows_path(program) + " < " + windows_path(input)});
+    // The runner starts cmd, which starts the program with its input redirected.
+    std::vector<std::string> command = programs.command("celsius_to_fahrenheit");
+    const std::string program = command.back();
+    command.back() = "cmd";
+    command.insert(command.end(), {"/c", windows_path(program) + " < " + windows_path(input)});
     {
         Terminal terminal(command);
         ASSERT_TRUE(console_shows(terminal, "Nhap c:do F=98.599998"))
