@@ -1,13 +1,14 @@
 // Whole feet in a whole number of metres: the count times 3.2808 feet per metre (the double
-// nearest to it), multiplied in extended precision and cut toward zero.
+// nearest to it), multiplied in long double and cut toward zero.
 #pragma once
 
 #include <cstdint>
 
-// The product of any 32-bit count lies at least 0.0001 from a whole number unless it is one,
-// and the double factor is a little above 3.2808, so the rounded product never falls below a
-// whole number it should reach: the result is the exact decimal product cut toward zero, in
-// double, extended or quad arithmetic alike. It needs 64 bits beyond about 654 million metres.
+// The exact product of a whole count and 3.2808 (4101/1250) is a multiple of 1/1250, so it lies
+// at least 0.0008 from a whole number unless it is one, and the double factor is a little above
+// 3.2808, so the rounded product never falls below a whole number it should reach: the result
+// is the exact decimal product cut toward zero, in double, extended or quad arithmetic alike.
+// It needs 64 bits beyond about 654 million metres.
 template <typename Real>
 std::int64_t feet_from_metres_in(std::int32_t metres)
 {
