@@ -238,8 +238,11 @@ float to_float(Number x)
 
 float fahrenheit_in_software(float celsius)
 {
-    // An infinity stays itself through the three steps, and a NaN stays a NaN.
-    if (!std::isfinite(celsius))
+    // An infinity stays itself through the three steps. A NaN stays a NaN with its sign and
+    // payload, made quiet as the first arithmetic step on it makes it in hardware.
+    if (std::isnan(celsius))
+        return std::bit_cast<float>(std::bit_cast<std::uint32_t>(celsius) | 0x00400000);
+    if (std::isinf(celsius))
         return celsius;
     const Number product = times_nine(from_float(celsius));
     const Number quotient = divided_by_five(product);

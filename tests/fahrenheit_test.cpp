@@ -1,5 +1,6 @@
 // The native extended-precision path gives the same bits whatever the x87 control word says
-// when it is called, and leaves the caller's word as it was.
+// when it is called, and leaves the caller's word as it was; and both paths give a NaN back
+// quiet, with its sign and payload.
 
 #include "fahrenheit.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__)) && __LDBL_MANT_DIG__ == 64
 
 std::uint16_t control_word()
 {
@@ -82,5 +83,22 @@ INSTANTIATE_TEST_SUITE_P(Words, X87, testing::Values(
 // clang-format on
 
 #endif
+
+// NaNs, signalling and quiet, of either sign and with payloads at both ends.
+constexpr std::uint32_t nans[] = {0x7f800001, 0xff800001, 0x7fa00000, 0x7fbfffff,
+                                  0x7fc00000, 0x7fc00001, 0xffc00000, 0xffffffff};
+
+TEST(NaN, ComesBackQuietWithItsPayload)
+{
+    for (std::uint32_t bits : nans) {
+        const float nan = std::bit_cast<float>(bits);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(fahrenheit_in_software(nan)), bits | 0x00400000)
+            << std::hex << bits;
+        if constexpr (native_extended) {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(fahrenheit_native(nan)), bits | 0x00400000)
+                << std::hex << bits;
+        }
+    }
+}
 
 }  // namespace
