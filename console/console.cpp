@@ -22,6 +22,12 @@ read_status nothing_read()
     return read_status::read_error;
 }
 
+void write_error(const char* program, int error)
+{
+    std::fprintf(stderr, "%s: write error%s%s\n", program, error ? ": " : "",
+                 error ? std::strerror(error) : "");
+}
+
 }  // namespace
 
 read_status read_number(float& value)
@@ -92,14 +98,16 @@ int finish(const char* program, const char* failure)
     // errno is read only when the flush fails, so that a run whose writes all succeed costs no
     // more than it must.
     const bool flushed = std::fflush(stdout) == 0;
-    if (!flushed || std::ferror(stdout)) {
-        const int error = flushed ? 0 : errno;
-        std::fprintf(stderr, "%s: write error%s%s\n", program, error ? ": " : "",
-                     error ? std::strerror(error) : "");
-        status = 1;
-    }
+    bool written = flushed && !std::ferror(stdout);
+    if (!written)
+        write_error(program, flushed ? 0 : errno);
     wait_for_key();
-    return status;
+    // Some file systems (NFS, FUSE) report a failed write only when the file is closed.
+    if (std::fclose(stdout) != 0 && written) {
+        write_error(program, errno);
+        written = false;
+    }
+    return written ? status : 1;
 }
 
 }  // namespace console

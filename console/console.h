@@ -29,4 +29,10 @@ int finish(const char* program, const char* failure = nullptr);
 // where there is no keyboard to wait for.
 void wait_for_key();
 
+#ifndef _WIN32
+// The same, with the time the rest of a key's bytes may take after its first byte before the
+// key is taken as complete (a lone Escape).
+void wait_for_key(int rest_of_key_ms);
+#endif
+
 }  // namespace console

@@ -3,218 +3,59 @@
 // still holds the line end typed after a number), with line mode and echo off for the wait
 // only.
 //
-// There is a pause only when standard output is a terminal and the process is in that
-// terminal's foreground process group. Behind a pipe, in $(...), into a file or in a background
+// There is a pause only when standard output is the controlling terminal and the process is in
+// its foreground. Behind a pipe, in $(...), into a file, on another terminal or in a background
 // job nobody sees the last text, and touching the terminal would take it from the program in
-// the foreground (a pager saves the pause mode as the terminal's own) or stop this one by
-// SIGTTOU.
+// the foreground (a pager saves the pause mode as the terminal's own). A run started with both
+// SIGINT and SIGQUIT ignored is a shell's `cmd &` without job control: it shares the shell's
+// foreground, and a pause there would take the terminal from the shell.
+//
+// Once paused, the process follows the terminal as it is handed around: a stop signal gives the
+// terminal back before the process stops, SIGCONT takes it again in whatever mode it is then,
+// a process continued behind the foreground stops as any reader of the terminal does there, and
+// an ending signal puts the terminal back before the process ends by it.
 
 #include "console.h"
 #include "key_bytes.h"
+#include "pause_signals.h"
+#include "terminal_mode.h"
 
 #include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <sys/select.h>
-#include <termios.h>
+#include <ctime>
 #include <unistd.h>
+#if defined(__APPLE__)
+#include <sys/select.h>
+#else
+#include <poll.h>
+#endif
 
 namespace {
 
-// How long the rest of a key's bytes may take after its first byte. A terminal sends an
-// escape sequence or a UTF-8 character in one go; only a lone Escape waits this long.
-constexpr int rest_of_key_ms = 100;
-
-int tty = -1;
-termios normal_mode, pause_mode;
-// Written with every handled signal blocked, read by the handlers.
-volatile sig_atomic_t waiting = 0;         // between entering and leaving the pause
-volatile sig_atomic_t pause_mode_set = 0;  // the terminal is in pause_mode
-
-// ---- The terminal's mode -------------------------------------------------------------------
-
-bool in_foreground()
+// Sleeps until the terminal has a byte, a caught signal comes (false, errno EINTR) or
+// timeout_ms passes (false, errno 0); -1 waits with no limit. The signal mask is swapped for
+// the sleep alone, so that a signal that came before it wakes it at once.
+bool byte_ready(int tty, int timeout_ms, const sigset_t* waking_mask)
 {
-    return tcgetpgrp(tty) == getpgrp();
-}
-
-// Changes the mode with SIGTTOU blocked, so that a change made outside the foreground can never
-// stop the process. Async-signal-safe.
-bool set_mode(const termios& mode)
-{
-    sigset_t ttou, before;
-    sigemptyset(&ttou);
-    sigaddset(&ttou, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &ttou, &before);
-    const bool done = tcsetattr(tty, TCSANOW, &mode) == 0;
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    return done;
-}
-
-// Sets the pause mode while the process waits in the foreground, never behind it. Also called
-// again on SIGCONT: after a stop, the shell has put its own mode on the terminal.
-void enter_pause_mode()
-{
-    if (waiting && in_foreground() && set_mode(pause_mode))
-        pause_mode_set = 1;
-}
-
-void leave_pause_mode()
-{
-    if (pause_mode_set && set_mode(normal_mode))
-        pause_mode_set = 0;
-}
-
-// ---- Signals during the pause --------------------------------------------------------------
-
-// Every catchable signal whose default action ends the process.
-constexpr int ending_signals[] = {
-    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
-    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
-#ifdef SIGPOLL
-    SIGPOLL,
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-#ifdef SIGEMT
-    SIGEMT,
-#endif
-};
-
-struct sigaction saved_actions[NSIG];
-bool handled[NSIG];
-sigset_t handled_signals;  // blocked in every handler and around every change of state
-
-// Puts the terminal back, then ends the process by the same signal with its default action
-// (a core dump where that is the default): raised again here, it is delivered as soon as the
-// handler returns.
-extern "C" void end_by_signal(int signal_number)
-{
-    leave_pause_mode();
-    struct sigaction default_action = {};
-    default_action.sa_handler = SIG_DFL;
-    sigaction(signal_number, &default_action, nullptr);
-    raise(signal_number);
-}
-
-// Ctrl-Z: the terminal back to normal, then the stop that SIGTSTP would have made. SIGCONT
-// then sets the pause mode again.
-extern "C" void stop_by_signal(int)
-{
-    const int saved_errno = errno;
-    leave_pause_mode();
-    struct sigaction default_action = {};
-    struct sigaction ours;
-    default_action.sa_handler = SIG_DFL;
-    sigaction(SIGTSTP, &default_action, &ours);
-    sigset_t tstp;
-    sigemptyset(&tstp);
-    sigaddset(&tstp, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-    raise(SIGTSTP);  // stopped here until SIGCONT
-    sigprocmask(SIG_BLOCK, &tstp, nullptr);
-    sigaction(SIGTSTP, &ours, nullptr);
-    errno = saved_errno;
-}
-
-extern "C" void continue_waiting(int)
-{
-    const int saved_errno = errno;
-    enter_pause_mode();
-    errno = saved_errno;
-}
-
-void catch_signal(int signal_number, void (*handler)(int))
-{
-    // A signal the process was started to ignore (nohup, a background job) stays ignored.
-    sigaction(signal_number, nullptr, &saved_actions[signal_number]);
-    handled[signal_number] = saved_actions[signal_number].sa_handler != SIG_IGN;
-    if (!handled[signal_number])
-        return;
-    struct sigaction action = {};
-    action.sa_handler = handler;
-    action.sa_mask = handled_signals;
-    // The wait for a key resumes by itself after SIGCONT.
-    action.sa_flags = SA_RESTART;
-    sigaction(signal_number, &action, nullptr);
-}
-
-void catch_signals()
-{
-    sigemptyset(&handled_signals);
-    sigaddset(&handled_signals, SIGTTOU);
-    sigaddset(&handled_signals, SIGTSTP);
-    sigaddset(&handled_signals, SIGCONT);
-    for (int s : ending_signals)
-        sigaddset(&handled_signals, s);
-    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
-        sigaddset(&handled_signals, s);
-
-    for (int s : ending_signals)
-        catch_signal(s, end_by_signal);
-    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
-        catch_signal(s, end_by_signal);
-    catch_signal(SIGTSTP, stop_by_signal);
-    catch_signal(SIGCONT, continue_waiting);
-}
-
-void release_signals()
-{
-    for (int s = 1; s < NSIG; ++s)
-        if (handled[s]) {
-            sigaction(s, &saved_actions[s], nullptr);
-            handled[s] = false;
-        }
-}
-
-// Runs a change of the pause state with no handler in between.
-template <typename Change>
-void with_signals_held(Change change)
-{
-    sigset_t before;
-    sigprocmask(SIG_BLOCK, &handled_signals, &before);
-    change();
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-}
-
-// ---- Reading the key -----------------------------------------------------------------------
-
-// Reads one byte, waiting at most timeout_ms, or for ever when it is -1. False when nothing
-// came in time, or the terminal gives no more (hung up, or read from outside the foreground).
-// select, not poll: poll does not work on terminal devices on macOS.
-bool read_byte(unsigned char& byte, int timeout_ms)
-{
-    for (;;) {
-        fd_set ready;
-        FD_ZERO(&ready);
-        FD_SET(tty, &ready);
-        timeval limit{timeout_ms / 1000, static_cast<suseconds_t>(timeout_ms % 1000) * 1000};
-        const int selected =
-            select(tty + 1, &ready, nullptr, nullptr, timeout_ms < 0 ? nullptr : &limit);
-        if (selected < 0 && errno == EINTR)
-            continue;
-        if (selected <= 0)
-            return false;
-        const ssize_t got = read(tty, &byte, 1);
-        if (got < 0 && errno == EINTR)
-            continue;
-        return got == 1;
+    const timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+    const timespec* until = timeout_ms < 0 ? nullptr : &limit;
+#if defined(__APPLE__)
+    // poll does not work on terminal devices on macOS; select takes descriptors below
+    // FD_SETSIZE only.
+    if (tty >= FD_SETSIZE) {
+        errno = EBADF;
+        return false;
     }
-}
-
-// Consumes the bytes of one key press, one at a time so that a key typed after it stays for
-// the shell. A key whose next byte is late is taken as complete (a lone Escape).
-void read_key()
-{
-    console::KeyBytes key;
-    unsigned char byte;
-    for (int timeout_ms = -1; read_byte(byte, timeout_ms); timeout_ms = rest_of_key_ms)
-        if (key.complete_with(byte))
-            return;
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(tty, &ready);
+    const int found = pselect(tty + 1, &ready, nullptr, nullptr, until, waking_mask);
+#else
+    pollfd ready{tty, POLLIN, 0};
+    const int found = ppoll(&ready, 1, until, waking_mask);
+#endif
+    if (found == 0)
+        errno = 0;
+    return found > 0;
 }
 
 }  // namespace
@@ -223,42 +64,65 @@ namespace console {
 
 void wait_for_key()
 {
-    if (!isatty(STDOUT_FILENO))
+    // A terminal sends an escape sequence or a UTF-8 character in one go; only a lone Escape
+    // waits this long for a next byte.
+    wait_for_key(100);
+}
+
+void wait_for_key(int rest_of_key_ms)
+{
+    if (tcgetpgrp(STDOUT_FILENO) != getpgrp() || started_with_interrupts_ignored())
         return;
-    tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (tty < 0)
+    TerminalMode terminal;
+    if (!terminal.open())
         return;
-    if (tcgetattr(tty, &normal_mode) != 0) {
-        close(tty);
-        return;
+
+    PauseSignals signals;
+    KeyBytes key;
+    int timeout_ms = -1;  // no limit for a key's first byte
+    for (;;) {
+        signals.collect();
+        if (const int s = signals.take_ending()) {
+            terminal.put_back();
+            signals.end_by(s);
+        }
+        if (const int s = signals.take_stop()) {
+            terminal.put_back();
+            signals.stop_by(s);
+            continue;
+        }
+        const TerminalMode::Holder holder = terminal.holder();
+        if (holder == TerminalMode::Holder::nobody)
+            break;
+        // Continued behind the foreground (bg): stopped as a reader there is, until fg.
+        if (holder == TerminalMode::Holder::another_job) {
+            if (!signals.stop_by(SIGTTIN))
+                break;
+            continue;
+        }
+        if (!terminal.set_pause_mode()) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+
+        if (!byte_ready(terminal.descriptor(), timeout_ms, signals.waking_mask())) {
+            if (errno == EINTR)
+                continue;
+            break;  // the rest of the key is late: it is complete
+        }
+        unsigned char byte;
+        const ssize_t got = read(terminal.descriptor(), &byte, 1);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;  // another reader took the byte first
+        if (got != 1)
+            break;  // hung up
+        // One byte at a time, so that a key typed after this one stays for the shell.
+        if (key.complete_with(byte))
+            break;
+        timeout_ms = rest_of_key_ms;
     }
-
-    pause_mode = normal_mode;
-    pause_mode.c_lflag &= ~(ICANON);  // a key is ready when pressed, not after a line end
-    pause_mode.c_lflag &= ~(ECHO);    // the key is not shown
-    pause_mode.c_lflag &= ~(IEXTEN);  // Ctrl-V and Ctrl-O are keys
-    pause_mode.c_iflag &= ~(IXON);    // Ctrl-S and Ctrl-Q are keys, not flow control
-    pause_mode.c_cc[VMIN] = 1;        // read waits for at least one byte,
-    pause_mode.c_cc[VTIME] = 0;       // with no time limit
-    // ISIG stays on: Ctrl-C, Ctrl-\ and Ctrl-Z keep their meaning, handled below.
-
-    // Outside the foreground the pause mode is not set, and there is no wait.
-    catch_signals();
-    bool entered = false;
-    with_signals_held([&entered] {
-        waiting = 1;
-        enter_pause_mode();
-        entered = pause_mode_set;
-    });
-    if (entered)
-        read_key();
-    with_signals_held([] {
-        leave_pause_mode();
-        waiting = 0;
-    });
-    release_signals();
-    close(tty);
-    tty = -1;
+    terminal.put_back();
 }
 
 }  // namespace console

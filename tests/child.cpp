@@ -1,5 +1,6 @@
 #include "child.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -48,7 +49,7 @@ std::string Programs::text(std::string_view text) const
 }
 
 void exec_program(const std::vector<std::string>& argv, int in, int out, int err,
-                  const std::vector<int>& ignored)
+                  const std::vector<int>& ignored, int inherited_descriptors)
 {
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
@@ -81,6 +82,18 @@ void exec_program(const std::vector<std::string>& argv, int in, int out, int err
     }
     for (int fd = 3; fd < 256; ++fd)
         close(fd);
+    if (inherited_descriptors > 0) {
+        rlimit files;
+        getrlimit(RLIMIT_NOFILE, &files);
+        files.rlim_cur = std::max<rlim_t>(files.rlim_cur, inherited_descriptors + 16);
+        files.rlim_max = std::max(files.rlim_max, files.rlim_cur);
+        if (setrlimit(RLIMIT_NOFILE, &files) != 0)
+            _exit(126);
+        const int null = open("/dev/null", O_RDWR);
+        for (int fd = 3; fd <= inherited_descriptors; ++fd)
+            if (fd != null && dup2(null, fd) != fd)
+                _exit(126);
+    }
     execvp(args[0], args.data());
     _exit(127);
 }

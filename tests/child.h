@@ -71,6 +71,7 @@ pid_t spawn(const std::vector<std::string>& argv, int in, int out, int err);
 
 // In a forked child: runs argv as a shell runs a command, with every signal at its default
 // action but those in ignored, none blocked, no core dumps, and the given descriptors as its
-// standard streams (-1: closed) and no others.
+// standard streams (-1: closed) and no others; or, where inherited_descriptors is set, with
+// every descriptor from 3 up to that one open on /dev/null, as a parent that leaks them leaves.
 [[noreturn]] void exec_program(const std::vector<std::string>& argv, int in, int out, int err,
-                               const std::vector<int>& ignored = {});
+                               const std::vector<int>& ignored = {}, int inherited_descriptors = 0);

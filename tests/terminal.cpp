@@ -38,38 +38,52 @@ void write_all(int fd, const void* data, std::size_t size)
 
 // The job-control shell, in its own session with the terminal as its controlling terminal.
 // It reports the program's pid and then every change of its state on reports, takes commands
-// from commands, and ends when the program has ended.
+// from commands, and ends when the program has ended. A session leader program takes the
+// terminal for its own session instead.
 [[noreturn]] void run_shell(const std::vector<std::string>& command, const Start& start,
                             int terminal, int in, int out, int commands, int reports)
 {
+    using Job = Start::Job;
     setsid();
-    ioctl(terminal, TIOCSCTTY, 0);
+    if (start.job != Job::session_leader)
+        ioctl(terminal, TIOCSCTTY, 0);
     // A shell hands the terminal around with tcsetpgrp, which it may do from behind.
     signal(SIGTTOU, SIG_IGN);
+    const bool own_group = start.job == Job::foreground || start.job == Job::background;
     const pid_t program = fork();
     if (program == 0) {
-        setpgid(0, 0);
-        if (start.foreground)
+        if (start.job == Job::session_leader) {
+            setsid();
+            ioctl(terminal, TIOCSCTTY, 0);
+        }
+        if (own_group)
+            setpgid(0, 0);
+        if (start.job == Job::foreground)
             tcsetpgrp(terminal, getpid());
-        exec_program(command, in, out, terminal, start.ignored);
+        exec_program(command, in, out, terminal, start.ignored, start.inherited_descriptors);
     }
     if (in != terminal)
         close(in);
     if (out != terminal)
         close(out);
     // Both sides set the group, so that it is in place whichever runs first.
-    setpgid(program, program);
-    if (start.foreground)
+    if (own_group)
+        setpgid(program, program);
+    if (start.job == Job::foreground)
         tcsetpgrp(terminal, program);
     write_all(reports, &program, sizeof program);
+    // Signals go to the program's group where it has one, as a shell sends them to a job.
+    const pid_t job = own_group ? -program : program;
 
+    bool stopped = false;
     for (;;) {
         int status;
         if (waitpid(program, &status, WUNTRACED | WCONTINUED | WNOHANG) == program) {
             write_all(reports, &status, sizeof status);
             if (WIFEXITED(status) || WIFSIGNALED(status))
                 _exit(0);
-            if (WIFSTOPPED(status))
+            stopped = WIFSTOPPED(status);
+            if (stopped)
                 tcsetpgrp(terminal, getpgrp());
         }
         pollfd ready{commands, POLLIN, 0};
@@ -77,12 +91,14 @@ void write_all(int fd, const void* data, std::size_t size)
             continue;
         char c = 0;
         if (read(commands, &c, 1) != 1) {  // the test has gone
-            kill(-program, SIGKILL);
+            kill(job, SIGKILL);
             continue;
         }
         if (c == 'f')
             tcsetpgrp(terminal, program);
-        kill(-program, SIGCONT);
+        // fg of a job the shell takes to be running hands it the terminal and nothing more.
+        if (stopped)
+            kill(job, SIGCONT);
     }
 }
 
@@ -106,11 +122,20 @@ Terminal::Terminal(const std::vector<std::string>& command, const Start& start)
         in = fds[0];
     } else if (start.input == Start::Input::directory) {
         in = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } else if (start.input == Start::Input::null) {
+        in = open("/dev/null", O_RDONLY | O_CLOEXEC);
     }
     int output[2] = {-1, -1};
-    if (start.output_to_pipe) {
+    if (start.output == Start::Output::pipe) {
         if (pipe2(output, O_CLOEXEC) != 0)
             throw std::runtime_error("pipe failed");
+    } else if (start.output == Start::Output::other_terminal) {
+        if (openpty(&output[0], &output[1], nullptr, nullptr, nullptr) != 0)
+            throw std::runtime_error("openpty failed");
+        fcntl(output[0], F_SETFD, FD_CLOEXEC);
+        fcntl(output[1], F_SETFD, FD_CLOEXEC);
+    }
+    if (output[1] >= 0) {
         out = output[1];
         output_ = output[0];
     }
@@ -194,12 +219,13 @@ std::string Terminal::piped_output()
 bool Terminal::pausing(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
+    for (;;) {
         if (!(mode().c_lflag & (ICANON | ECHO)))
             return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
         std::this_thread::sleep_for(2ms);
     }
-    return false;
 }
 
 void Terminal::type(std::string_view keys)

@@ -13,15 +13,23 @@
 
 bool same_mode(const termios& a, const termios& b);
 
-// How the program is started; by default with all three streams on the terminal, in the
-// foreground.
+// How the program is started; by default with all three streams on the terminal, in a process
+// group of its own in the foreground.
 struct Start {
-    enum class Input { terminal, pipe, directory };
+    enum class Input { terminal, pipe, directory, null };
+    enum class Output { terminal, pipe, other_terminal };
+    enum class Job {
+        foreground,
+        background,
+        shell_group,     // in the shell's own group, as `cmd &` where there is no job control
+        session_leader,  // the terminal's own session leader, as under script, ssh -t or xterm -e
+    };
     Input input = Input::terminal;
-    std::string piped_input;      // standard input's bytes, with Input::pipe
-    bool output_to_pipe = false;  // standard output to a pipe instead of the terminal
-    bool foreground = true;       // the program's process group is the terminal's foreground
-    std::vector<int> ignored;     // signals the program is started with ignored
+    std::string piped_input;  // standard input's bytes, with Input::pipe
+    Output output = Output::terminal;
+    Job job = Job::foreground;
+    std::vector<int> ignored;       // signals the program is started with ignored
+    int inherited_descriptors = 0;  // open descriptors from 3 up to this one, beside the streams
 
     Start& input_from_pipe(std::string bytes)
     {
@@ -34,19 +42,35 @@ struct Start {
         input = Input::directory;
         return *this;
     }
+    Start& input_from_null()
+    {
+        input = Input::null;
+        return *this;
+    }
     Start& output_into_pipe()
     {
-        output_to_pipe = true;
+        output = Output::pipe;
         return *this;
     }
-    Start& in_background()
+    Start& output_on_other_terminal()
     {
-        foreground = false;
+        output = Output::other_terminal;
         return *this;
     }
+    Start& as(Job how)
+    {
+        job = how;
+        return *this;
+    }
+    Start& in_background() { return as(Job::background); }
     Start& ignoring(std::vector<int> signals)
     {
         ignored = std::move(signals);
+        return *this;
+    }
+    Start& inheriting_descriptors_up_to(int highest)
+    {
+        inherited_descriptors = highest;
         return *this;
     }
 };
@@ -66,14 +90,15 @@ public:
     // Everything the program has put on the screen so far, read until text shows.
     bool screen_shows(const std::string& text, std::chrono::milliseconds timeout = 10s);
     const std::string& screen();
-    // What the program wrote to its standard output pipe, with Start::output_to_pipe.
+    // What the program wrote to its standard output, with Output::pipe or Output::other_terminal.
     std::string piped_output();
 
     // The program waits for a key when its terminal has line mode and echo off.
     bool pausing(std::chrono::milliseconds timeout = 10s);
     void type(std::string_view keys);
     void send_signal(int signal_number);
-    // The shell's fg and bg: continue the stopped program in the foreground or behind it.
+    // The shell's fg and bg: the program in the foreground, or left behind it, and continued
+    // with SIGCONT where the shell knows it to be stopped, as shells do.
     void foreground();
     void background();
 
@@ -95,7 +120,7 @@ private:
     int terminal_ = -1;
     int commands_ = -1;  // to the shell: 'f' fg, 'b' bg
     int reports_ = -1;   // from the shell: the program's pid, then each wait status
-    int output_ = -1;    // the program's standard output, with Start::output_to_pipe
+    int output_ = -1;    // the program's standard output, with Output::pipe or other_terminal
     pid_t shell_ = -1;
     pid_t program_ = -1;
     bool ended_ = false;

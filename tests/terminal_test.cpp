@@ -56,6 +56,9 @@ struct Key {
     const char* name;
     std::vector<std::string> bytes;  // written one after the other, a moment apart
     const char* left = "";           // what stays for the shell
+    // Set for a key typed in parts: the pause is then the probe's, which waits this long for
+    // the rest of a key instead of the programs' 100 ms.
+    int rest_of_key_ms = 0;
 };
 
 void PrintTo(const Key& key, std::ostream* os)
@@ -69,19 +72,26 @@ class Keys : public testing::TestWithParam<Key> {};
 // shows nothing, and leaves the terminal as it was.
 TEST_P(Keys, EndThePauseWhole)
 {
-    Terminal terminal(command("celsius_to_fahrenheit"));
-    ASSERT_TRUE(terminal.screen_shows("Nhap c:"));
-    terminal.type("5\n");
-    ASSERT_TRUE(terminal.screen_shows("do F=41.000000"));
+    const Key& key = GetParam();
+    const bool probe = key.rest_of_key_ms > 0;
+    Terminal terminal(
+        probe ? std::vector<std::string>{PAUSE_PROBE, std::to_string(key.rest_of_key_ms)}
+              : command("celsius_to_fahrenheit"));
+    const std::string shown = probe ? "ready" : "Nhap c:5\r\ndo F=41.000000";
+    if (!probe) {
+        ASSERT_TRUE(terminal.screen_shows("Nhap c:"));
+        terminal.type("5\n");
+    }
+    ASSERT_TRUE(terminal.screen_shows(shown));
     ASSERT_TRUE(terminal.pausing());
-    for (const std::string& part : GetParam().bytes) {
+    for (const std::string& part : key.bytes) {
         terminal.type(part);
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_TRUE(exited_with(terminal.wait(), 0));
-    EXPECT_EQ(terminal.screen(), "Nhap c:5\r\ndo F=41.000000");
+    EXPECT_EQ(terminal.screen(), shown);
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
-    EXPECT_EQ(terminal.unread_input(), GetParam().left);
+    EXPECT_EQ(terminal.unread_input(), key.left);
 }
 
 // clang-format off
@@ -89,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::Values(
     Key{"letter", {"x"}},
     Key{"enter", {"\r"}},
     Key{"arrow", {"\x1b[A"}},
-    Key{"arrow_in_two_parts", {"\x1b[", "B"}},
+    Key{"arrow_in_two_parts", {"\x1b[", "B"}, "", 10000},
     Key{"function_key_ss3", {"\x1bOP"}},
     Key{"function_key_csi", {"\x1b[15~"}},
     Key{"linux_console_function_key", {"\x1b[[A"}},
@@ -172,7 +182,7 @@ TEST_P(NoPause, LeavesTheTerminalAlone)
     Terminal terminal(command(u.program), u.start);
     terminal.type(u.typed);
     EXPECT_TRUE(exited_with(terminal.wait(), 0));
-    if (u.start.output_to_pipe)
+    if (u.start.output != Start::Output::terminal)
         EXPECT_EQ(terminal.piped_output(), u.output);
     else
         EXPECT_EQ(terminal.screen(), u.output);
@@ -185,6 +195,11 @@ constexpr const char* card = "name :              " CARD_NAME " \n"
                              "address:            " CARD_ADDRESS " \n"
                              "carreer:            " CARD_OCCUPATION " \n"
                              "mail:               " CARD_MAIL;
+constexpr const char* card_on_screen = "name :              " CARD_NAME " \r\n"
+                                       "date of birth:      " CARD_DATE_OF_BIRTH " \r\n"
+                                       "address:            " CARD_ADDRESS " \r\n"
+                                       "carreer:            " CARD_OCCUPATION " \r\n"
+                                       "mail:               " CARD_MAIL;
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, NoPause, testing::Values(
@@ -196,6 +211,16 @@ INSTANTIATE_TEST_SUITE_P(Table, NoPause, testing::Values(
     // echo 37 | timeout 2 celsius_to_fahrenheit, or celsius_to_fahrenheit < in &
     Unseen{"background_job", "celsius_to_fahrenheit",
            Start().input_from_pipe("37\n").in_background(), "",
+           "Nhap c:do F=98.599998"},
+    // celsius_to_fahrenheit > /dev/pts/7
+    Unseen{"output_on_another_terminal", "celsius_to_fahrenheit",
+           Start().output_on_other_terminal(), "37\nx", "Nhap c:do F=98.599998", "x"},
+    // sh -c 'profile_card & sleep 1': the job shares the shell's foreground
+    Unseen{"job_of_a_shell_without_job_control", "profile_card",
+           Start().as(Start::Job::shell_group).ignoring({SIGINT, SIGQUIT}).input_from_null(),
+           "", card_on_screen},
+    Unseen{"interrupts_ignored_at_start", "celsius_to_fahrenheit",
+           Start().input_from_pipe("37\n").ignoring({SIGINT, SIGQUIT}), "",
            "Nhap c:do F=98.599998"}),
     [](const testing::TestParamInfo<Unseen>& info) { return std::string(info.param.name); });
 // clang-format on
@@ -274,10 +299,18 @@ TEST(Signals, IgnoredAtStartStayIgnored)
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
 }
 
+// What the shell does with the terminal while the program is stopped.
+enum class Shell {
+    leaves,    // nothing: the mode the program left (a SIGSTOP that no shell answered)
+    restores,  // puts back the mode it keeps for the job, as shells do after SIGSTOP
+    changes,   // a new mode, as `stty intr ^X -ixon` typed at the prompt makes
+};
+
 struct Stop {
     const char* name;
     const char* key;    // typed to stop, or
     int signal_number;  // sent to stop
+    Shell shell = Shell::leaves;
 };
 
 void PrintTo(const Stop& s, std::ostream* os)
@@ -285,25 +318,37 @@ void PrintTo(const Stop& s, std::ostream* os)
     *os << s.name;
 }
 
+termios changed_by_stty(termios mode)
+{
+    mode.c_cc[VINTR] = '\x18';
+    mode.c_iflag &= ~IXON;
+    return mode;
+}
+
 class Stopped : public testing::TestWithParam<Stop> {};
 
-// Stopped at the pause, the program leaves the terminal to the shell in its normal mode; fg
-// brings the pause back, and a key then ends it. SIGSTOP cannot be caught: the shell puts its
-// own mode back then, and the program sets the pause mode again when it is continued.
+// Stopped at the pause by a signal it can catch, the program leaves the terminal to the shell
+// in its normal mode; SIGSTOP cannot be caught, so the program finds whatever mode the shell
+// left. fg brings the pause back, and a key then ends it, leaving the terminal in the mode it
+// found on fg, which is the shell's from then on.
 TEST_P(Stopped, PauseAgainOnFg)
 {
+    const Stop& stop = GetParam();
     Terminal terminal(command("celsius_to_fahrenheit"));
     bring_to_pause(terminal);
-    if (GetParam().key)
-        terminal.type(GetParam().key);
+    if (stop.key)
+        terminal.type(stop.key);
     else
-        terminal.send_signal(GetParam().signal_number);
+        terminal.send_signal(stop.signal_number);
     const int status = terminal.wait_stopped();
-    ASSERT_TRUE(status != -1 &&
-                WSTOPSIG(status) == (GetParam().key ? SIGTSTP : GetParam().signal_number));
-    if (GetParam().signal_number == SIGSTOP)
-        terminal.set_mode(terminal.mode_before());
-    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    ASSERT_TRUE(status != -1 && WSTOPSIG(status) == (stop.key ? SIGTSTP : stop.signal_number));
+    if (stop.signal_number != SIGSTOP) {
+        EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    }
+    const termios normal = stop.shell == Shell::changes ? changed_by_stty(terminal.mode_before())
+                                                        : terminal.mode_before();
+    if (stop.shell != Shell::leaves)
+        terminal.set_mode(normal);
 
     terminal.foreground();
     EXPECT_TRUE(terminal.pausing());
@@ -312,33 +357,100 @@ TEST_P(Stopped, PauseAgainOnFg)
     terminal.type("k");
     EXPECT_TRUE(exited_with(terminal.wait(), 0));
     EXPECT_EQ(terminal.screen(), "Nhap c:37\r\ndo F=98.599998");
-    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    EXPECT_TRUE(same_mode(terminal.mode(), normal));
     EXPECT_EQ(terminal.unread_input(), "");
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Stopped, testing::Values(
     Stop{"ctrl_z", "\x1a", 0},
+    Stop{"ctrl_z_then_stty", "\x1a", 0, Shell::changes},
     Stop{"sigtstp", nullptr, SIGTSTP},
-    Stop{"sigstop", nullptr, SIGSTOP}),
+    Stop{"sigttin", nullptr, SIGTTIN},
+    Stop{"sigttou", nullptr, SIGTTOU},
+    Stop{"sigstop_unanswered", nullptr, SIGSTOP},
+    Stop{"sigstop", nullptr, SIGSTOP, Shell::restores},
+    Stop{"sigstop_then_stty", nullptr, SIGSTOP, Shell::changes}),
     [](const testing::TestParamInfo<Stop>& info) { return std::string(info.param.name); });
 // clang-format on
 
-// Continued behind the shell (bg), the program never puts the pause mode on the terminal that
-// the shell is using; fg brings the pause back.
-TEST(Stopped, NoPauseModeInTheBackground)
+// fg straight after bg, as a user types them, can come before the job has stopped: the shell
+// then takes the job to be running and hands it the terminal without SIGCONT.
+class ContinuedBehind : public testing::TestWithParam<bool> {};
+
+// Continued behind the shell (bg), the program stops by SIGTTIN as any reader of the terminal
+// does there, without a change of the mode the shell uses; fg brings the pause back.
+TEST_P(ContinuedBehind, StopsUntilFg)
 {
+    const bool fg_at_once = GetParam();
     Terminal terminal(command("celsius_to_fahrenheit"));
     bring_to_pause(terminal);
     terminal.type("\x1a");
     ASSERT_NE(terminal.wait_stopped(), -1);
     terminal.background();
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(terminal.running());
-    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
-
-    terminal.foreground();
+    if (fg_at_once) {
+        terminal.foreground();
+    } else {
+        const int status = terminal.wait_stopped();
+        ASSERT_TRUE(status != -1 && WSTOPSIG(status) == SIGTTIN);
+        EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+        terminal.foreground();
+    }
+    // Where the job stopped after all, the shell tells the user, who types fg once more.
+    if (fg_at_once && terminal.wait_stopped(1s) != -1)
+        terminal.foreground();
     EXPECT_TRUE(terminal.pausing());
+    terminal.type("k");
+    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    EXPECT_EQ(terminal.unread_input(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fg, ContinuedBehind, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "at_once" : "once_stopped");
+                         });
+
+// Outside the foreground the terminal's mode is the foreground program's: an ending signal
+// that comes then ends the program without touching it.
+TEST(Stopped, ModeOfTheForegroundStaysWhenEndedBehind)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"));
+    bring_to_pause(terminal);
+    terminal.send_signal(SIGSTOP);
+    ASSERT_NE(terminal.wait_stopped(), -1);
+    // An editor in the foreground: no echo, but line mode kept.
+    termios editor = terminal.mode_before();
+    editor.c_lflag &= ~ECHO;
+    terminal.set_mode(editor);
+    terminal.send_signal(SIGTERM);
+    terminal.background();
+    EXPECT_TRUE(ended_by(terminal.wait(), SIGTERM));
+    EXPECT_TRUE(same_mode(terminal.mode(), editor));
+}
+
+// The terminal's own session leader (script -c, ssh -t, xterm -e) is in an orphaned process
+// group, where the kernel drops the stop of Ctrl-Z: the pause then goes on as before.
+TEST(SessionLeader, PauseHoldsWhereTheStopIsDropped)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"), Start().as(Start::Job::session_leader));
+    bring_to_pause(terminal);
+    terminal.type("\x1a");
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(terminal.running());
+    EXPECT_TRUE(terminal.pausing(0ms));
+    terminal.type("x");
+    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+    EXPECT_EQ(terminal.screen(), "Nhap c:37\r\ndo F=98.599998");
+}
+
+// A parent that leaks descriptors puts the program's terminal above the range select takes.
+TEST(Terminal, PausesWithManyInheritedDescriptors)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"), Start().inheriting_descriptors_up_to(1100));
+    bring_to_pause(terminal);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(terminal.running());
     terminal.type("k");
     EXPECT_TRUE(exited_with(terminal.wait(), 0));
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
