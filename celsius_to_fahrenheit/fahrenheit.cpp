@@ -17,7 +17,7 @@ const float nine = 9, five = 5, thirty_two = 32;
 
 }  // namespace
 
-#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__)) && __LDBL_MANT_DIG__ == 64
+#if FAHRENHEIT_ON_X87
 
 // The x87 unit rounds each step as its control word says, whatever the type: a process may
 // start with 53-bit precision (FreeBSD/i386 does) and a loaded library may change precision or

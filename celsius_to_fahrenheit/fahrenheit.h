@@ -5,10 +5,21 @@
 
 #include <limits>
 
-// With long double in the 80-bit format (x86 and x86-64, but for MSVC) the processor does the
-// arithmetic; elsewhere long double is a double or a quad, and rounds differently for some
-// inputs, so the same steps are done in software.
+// Whether long double has the 80-bit format's 64-bit significand: on x86 and x86-64 (but for
+// MSVC), and on m68k.
 inline constexpr bool native_extended = std::numeric_limits<long double>::digits == 64;
+
+// The x87 unit does the arithmetic only where its control word is set for the three steps:
+// x86 and x86-64 with GCC or Clang and long double in the 80-bit format. Elsewhere long double
+// is a double, a quad or a double-double, which round differently for some inputs, or its
+// precision and rounding follow an FPU register nobody sets (m68k), so the same steps are
+// done in software.
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__)) && __LDBL_MANT_DIG__ == 64
+#define FAHRENHEIT_ON_X87 1
+#else
+#define FAHRENHEIT_ON_X87 0
+#endif
+inline constexpr bool on_x87 = FAHRENHEIT_ON_X87;
 
 // Both are always built; where native_extended holds, each is checked against the other.
 float fahrenheit_native(float celsius);
@@ -16,7 +27,7 @@ float fahrenheit_in_software(float celsius);
 
 inline float fahrenheit_from_celsius(float celsius)
 {
-    if constexpr (native_extended)
+    if constexpr (on_x87)
         return fahrenheit_native(celsius);
     else
         return fahrenheit_in_software(celsius);

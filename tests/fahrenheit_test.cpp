@@ -11,7 +11,7 @@
 
 namespace {
 
-#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__)) && __LDBL_MANT_DIG__ == 64
+#if FAHRENHEIT_ON_X87
 
 std::uint16_t control_word()
 {
@@ -94,7 +94,7 @@ TEST(NaN, ComesBackQuietWithItsPayload)
         const float nan = std::bit_cast<float>(bits);
         EXPECT_EQ(std::bit_cast<std::uint32_t>(fahrenheit_in_software(nan)), bits | 0x00400000)
             << std::hex << bits;
-        if constexpr (native_extended) {
+        if constexpr (on_x87) {
             EXPECT_EQ(std::bit_cast<std::uint32_t>(fahrenheit_native(nan)), bits | 0x00400000)
                 << std::hex << bits;
         }
