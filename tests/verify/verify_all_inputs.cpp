@@ -10,7 +10,8 @@
 // own results.
 // Options: --stride=N checks every N-th input only; --mpfr-stride=N asks MPFR for every N-th
 // of those (the other checks still cover each one). A prime stride samples every pattern of
-// low bits alike. Exits 1 on any mismatch.
+// low bits alike. --path=x87 or --path=software fails unless the programs built here take
+// that path for their arithmetic. Exits 1 on any mismatch.
 
 #include "fahrenheit.h"
 #include "feet.h"
@@ -125,7 +126,7 @@ void check_float(std::uint32_t bits, bool ask_mpfr, Reference& reference, Counts
     ++counts.floats;
     const float result = fahrenheit_from_celsius(celsius);
     digest.add(std::bit_cast<std::uint32_t>(result));
-    if constexpr (native_extended) {
+    if constexpr (on_x87) {
         const float software = fahrenheit_in_software(celsius);
         if (!same(result, software)) {
             ++counts.mismatches;
@@ -225,6 +226,13 @@ int main(int argc, char** argv)
     const std::uint64_t mpfr_stride = number_option(argc, argv, "--mpfr-stride=");
     const bool print_digests = flag(argc, argv, "--digests");
     const std::string compare_with = option(argc, argv, "--compare-digests=");
+    const std::string expected_path = option(argc, argv, "--path=");
+    const char* const path = on_x87 ? "x87" : "software";
+    if (!expected_path.empty() && expected_path != path) {
+        std::fprintf(stderr, "verify_all_inputs: the programs take the %s path here, not %s\n",
+                     path, expected_path.c_str());
+        return 1;
+    }
     const unsigned threads = usable_threads();
     const bool show_progress = stderr_is_terminal();
 
@@ -237,7 +245,8 @@ int main(int argc, char** argv)
     }
 
     const auto start = std::chrono::steady_clock::now();
-    std::atomic<std::uint64_t> next_block{0}, blocks_done{0};
+    // 32 bits hold every block number, and need no libatomic on 32-bit platforms.
+    std::atomic<std::uint32_t> next_block{0}, blocks_done{0};
     std::vector<Counts> counts(threads);
     std::vector<std::uint64_t> digests(blocks);
     std::vector<std::thread> workers;
@@ -295,9 +304,9 @@ int main(int argc, char** argv)
     // With the digests on standard output, the summary goes to standard error.
     std::fprintf(print_digests ? stderr : stdout,
                  "checked %" PRIu64 " inputs (%" PRIu64 " floats, NaNs left out, %" PRIu64
-                 " of them against MPFR; %" PRIu64 " metre counts), %" PRIu64 " mismatches%s, "
-                 "%.1f seconds on %u threads\n",
-                 total.floats + total.counts, total.floats, total.by_mpfr, total.counts,
+                 " of them against MPFR; %" PRIu64 " metre counts) on the %s path, %" PRIu64
+                 " mismatches%s, %.1f seconds on %u threads\n",
+                 total.floats + total.counts, total.floats, total.by_mpfr, total.counts, path,
                  total.mismatches, compared, seconds, threads);
     const bool flushed = std::fflush(stdout) == 0;
     return total.mismatches == 0 && blocks_differing == 0 && flushed ? 0 : 1;
