@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs a build under a scratch prefix, as `cmake --install` does, and checks that it puts
+# there the three programs and their manual pages and nothing else (the Debian package's own
+# files are not among them), that it strips the programs only when asked (--strip), and that
+# removing what install_manifest.txt lists undoes it.
+# Usage: tests/install.sh BUILD_DIR
+set -euo pipefail
+build=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+programs="celsius_to_fahrenheit metres_to_feet profile_card"
+
+expected=""
+for program in $programs; do expected+="bin/$program "; done
+for program in $programs; do expected+="share/man/man1/$program.1.gz "; done
+
+for strip in "" --strip; do
+    prefix=$work/prefix$strip
+    cmake --install "$build" --prefix "$prefix" $strip >/dev/null
+    installed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')
+    [ "$installed" = "$(tr ' ' '\n' <<<"$expected" | sed '/^$/d' | sort | tr '\n' ' ')" ] ||
+        { echo "cmake --install $strip put there: $installed"; exit 1; }
+    for program in $programs; do
+        if readelf -S "$prefix/bin/$program" | grep -q '\.symtab'; then symbols=yes; else symbols=no; fi
+        want=yes
+        [ -z "$strip" ] || want=no
+        [ "$symbols" = $want ] || { echo "$program after cmake --install $strip: symbols $symbols"; exit 1; }
+    done
+    xargs rm <"$build/install_manifest.txt"
+    left=$(find "$prefix" -type f)
+    [ -z "$left" ] || { echo "left after removing the manifest's files: $left"; exit 1; }
+done
+echo "cmake --install put the programs and their manual pages, stripped only with --strip"
