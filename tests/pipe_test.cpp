@@ -11,8 +11,8 @@
 namespace {
 
 struct Exchange {
-    const char* input;
-    const char* out;  // standard output, with "\n" for a line end
+    std::string_view input;  // may hold NUL bytes
+    const char* out;         // standard output, with "\n" for a line end
     int status;
     const char* err = "";
 };
@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Celsius, testing::Values(
     Exchange{"37abc", "Nhap c:do F=98.599998", 0},
     Exchange{"  \n\n\t 37\n", "Nhap c:do F=98.599998", 0},
     Exchange{"37", "Nhap c:do F=98.599998", 0},
+    // A comma ends the number, as in C's scanf.
+    Exchange{"36,6\n", "Nhap c:do F=96.800003", 0},
     // Beyond the float range: the input itself, or only the result.
     Exchange{"inf\n", "Nhap c:do F=inf", 0},
     Exchange{"-Infinity\n", "Nhap c:do F=-inf", 0},
@@ -72,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Celsius, testing::Values(
     Exchange{"1.89e38\n", "Nhap c:do F=340199979773128430378112533697044414464.000000", 0},
     // No number at all.
     Exchange{"abc\n", "Nhap c:", 1, no_number},
+    // UTF-16 with its byte order mark, as Windows PowerShell 5.1 writes a file.
+    Exchange{std::string_view("\xff\xfe" "3\0" "7\0" "\r\0\n\0", 10), "Nhap c:", 1, no_number},
     Exchange{"", "Nhap c:", 1, no_number},
     Exchange{"  \n \n", "Nhap c:", 1, no_number},
     Exchange{"-\n", "Nhap c:", 1, no_number},
@@ -186,7 +190,7 @@ TEST(NoTerminal, PauseReturnsAtOnce)
 
 struct FailedWrite {
     const char* program;
-    const char* input;
+    std::string_view input;  // may hold NUL bytes
     Output output;
     const char* reason;
 };
