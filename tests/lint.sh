@@ -17,6 +17,12 @@ sources() {
 
 case $tool in
 clang-format)
+    written_for=$(sed -n 's/.*Written for clang-format \([0-9]*\).*/\1/p' "$source/.clang-format")
+    major=$(clang-format --version | sed -n 's/.*clang-format version \([0-9]*\).*/\1/p')
+    if [ "$major" != "$written_for" ]; then
+        echo "skipped: clang-format $major is here, and .clang-format is written for clang-format $written_for"
+        exit 0
+    fi
     sources -name '*.cpp' -o -name '*.h' -o -name '*.c' | xargs clang-format --dry-run --Werror
     ;;
 clang-tidy)

@@ -10,8 +10,9 @@
 // own results.
 // Options: --stride=N checks every N-th input only; --mpfr-stride=N asks MPFR for every N-th
 // of those (the other checks still cover each one). A prime stride samples every pattern of
-// low bits alike. --path=x87 or --path=software fails unless the programs built here take
-// that path for their arithmetic. Exits 1 on any mismatch.
+// low bits alike. --part=K/N checks the K-th of N equal parts of the inputs only, so that the
+// parts can run side by side and report as each ends. --path=x87 or --path=software fails
+// unless the programs built here take that path for their arithmetic. Exits 1 on any mismatch.
 
 #include "fahrenheit.h"
 #include "feet.h"
@@ -233,6 +234,20 @@ int main(int argc, char** argv)
                      path, expected_path.c_str());
         return 1;
     }
+    // The blocks of this part: [first_block, end_block).
+    std::uint64_t part = 1, parts = 1;
+    if (const std::string p = option(argc, argv, "--part="); !p.empty()) {
+        if (std::sscanf(p.c_str(), "%" SCNu64 "/%" SCNu64, &part, &parts) != 2 || part < 1 ||
+            part > parts || parts > blocks || print_digests || !compare_with.empty()) {
+            std::fprintf(stderr,
+                         "verify_all_inputs: --part=K/N, 1 <= K <= N <= %" PRIu64
+                         ", without digests\n",
+                         blocks);
+            return 1;
+        }
+    }
+    const std::uint64_t first_block = (part - 1) * blocks / parts,
+                        end_block = part * blocks / parts;
     const unsigned threads = usable_threads();
     const bool show_progress = stderr_is_terminal();
 
@@ -253,7 +268,7 @@ int main(int argc, char** argv)
     for (unsigned t = 0; t < threads; ++t)
         workers.emplace_back([&, t] {
             Reference reference;
-            for (std::uint64_t b; (b = next_block++) < blocks; ++blocks_done) {
+            for (std::uint64_t b; (b = first_block + next_block++) < end_block; ++blocks_done) {
                 Digest digest{print_digests || !compare_with.empty()};
                 // The first input of the block on the stride, then every stride-th one.
                 std::uint64_t i = (b * block + stride - 1) / stride * stride;
@@ -266,8 +281,9 @@ int main(int argc, char** argv)
                 digests[b] = digest.value;
             }
         });
-    while (show_progress && blocks_done < blocks) {
-        std::fprintf(stderr, "\r%5.1f%%", 100.0 * static_cast<double>(blocks_done) / blocks);
+    while (show_progress && blocks_done < end_block - first_block) {
+        std::fprintf(stderr, "\r%5.1f%%",
+                     100.0 * static_cast<double>(blocks_done) / (end_block - first_block));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     for (std::thread& w : workers)
@@ -301,13 +317,16 @@ int main(int argc, char** argv)
         std::snprintf(compared, sizeof compared,
                       "; %" PRIu64 " of %" PRIu64 " blocks differ from the other platform's",
                       blocks_differing, blocks);
+    char in_part[64] = "";
+    if (parts > 1)
+        std::snprintf(in_part, sizeof in_part, " in part %" PRIu64 " of %" PRIu64, part, parts);
     // With the digests on standard output, the summary goes to standard error.
     std::fprintf(print_digests ? stderr : stdout,
                  "checked %" PRIu64 " inputs (%" PRIu64 " floats, NaNs left out, %" PRIu64
-                 " of them against MPFR; %" PRIu64 " metre counts) on the %s path, %" PRIu64
+                 " of them against MPFR; %" PRIu64 " metre counts)%s on the %s path, %" PRIu64
                  " mismatches%s, %.1f seconds on %u threads\n",
-                 total.floats + total.counts, total.floats, total.by_mpfr, total.counts, path,
-                 total.mismatches, compared, seconds, threads);
+                 total.floats + total.counts, total.floats, total.by_mpfr, total.counts, in_part,
+                 path, total.mismatches, compared, seconds, threads);
     const bool flushed = std::fflush(stdout) == 0;
     return total.mismatches == 0 && blocks_differing == 0 && flushed ? 0 : 1;
 }
