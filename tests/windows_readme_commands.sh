@@ -18,7 +18,7 @@ commands=$(tr -d '\r' <"$readme" | sed -n '/^Your own card/,$p' | sed -n '/^    
 {
     printf '@echo off\r\n'
     printf 'set PATH=Z:%s;%%PATH%%\r\n' "${work//\//\\}"
-    sed 's/$/\r/' <<<"$commands"
+    while IFS= read -r line; do printf '%s\r\n' "$line"; done <<<"$commands"
 } >"$work/card.bat"
 
 got=$(cd "$work" && setsid -w "$@" cmd /c "Z:${work//\//\\}\\card.bat" </dev/null | tr -d '\r')

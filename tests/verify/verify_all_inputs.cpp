@@ -283,7 +283,8 @@ int main(int argc, char** argv)
         });
     while (show_progress && blocks_done < end_block - first_block) {
         std::fprintf(stderr, "\r%5.1f%%",
-                     100.0 * static_cast<double>(blocks_done) / (end_block - first_block));
+                     100.0 * static_cast<double>(blocks_done) /
+                         static_cast<double>(end_block - first_block));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     for (std::thread& w : workers)
