@@ -22,12 +22,28 @@ endif()
 # setsid: no controlling terminal, so the pause returns at once.
 execute_process(COMMAND setsid -w ${BUILD}/bin/profile_card
                 OUTPUT_VARIABLE out RESULT_VARIABLE status)
-set(expected "name :              ${name} \n"
-             "date of birth:      1/1/2000 \n"
-             "address:            hoan kiem-ha noi-viet nam \n"
-             "carreer:            ${occupation} \n"
-             "mail:               ${mail}")
-string(JOIN "" expected ${expected})
+# The card's labels and value column, from the tests' one copy of the programs' texts.
+file(READ ${SOURCE}/tests/texts.h texts)
+string(REGEX MATCH "card_value_column = ([0-9]+)" found "${texts}")
+set(column ${CMAKE_MATCH_1})
+string(REGEX MATCH "card_labels\\[\\] = {([^}]*)}" found "${texts}")
+string(REGEX MATCHALL "\"[^\"]*\"" labels "${CMAKE_MATCH_1}")
+set(values "${name}" "1/1/2000" "hoan kiem-ha noi-viet nam" "${occupation}" "${mail}")
+list(LENGTH labels count)
+if(NOT column OR NOT count EQUAL 5)
+    message(FATAL_ERROR "tests/texts.h gives no card column or not five labels")
+endif()
+set(expected "")
+foreach(label value IN ZIP_LISTS labels values)
+    string(REGEX REPLACE "^\"(.*)\"$" "\\1" label "${label}")
+    string(LENGTH "${label}" length)
+    math(EXPR padding "${column} - 1 - ${length}")
+    string(REPEAT " " ${padding} blanks)
+    if(NOT expected STREQUAL "")
+        string(APPEND expected " \n")
+    endif()
+    string(APPEND expected "${label}${blanks}${value}")
+endforeach()
 if(NOT status EQUAL 0 OR NOT out STREQUAL expected)
     message(FATAL_ERROR "status ${status}, card:\n${out}\nexpected:\n${expected}")
 endif()

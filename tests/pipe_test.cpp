@@ -1,8 +1,8 @@
 // The programs' exact bytes, exit statuses and messages, with their standard streams on pipes
 // and no terminal at all.
 
-#include "card_holder.h"
 #include "child.h"
+#include "texts.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace {
 
 struct Exchange {
     std::string_view input;  // may hold NUL bytes
-    const char* out;         // standard output, with "\n" for a line end
+    const char* result;      // after the prompt and the result's label; nullptr: no result
     int status;
     const char* err = "";
 };
@@ -22,11 +22,15 @@ void PrintTo(const Exchange& e, std::ostream* os)
     *os << testing::PrintToString(std::string(e.input));
 }
 
-void expect_exchange(const std::string& program, const Exchange& e)
+// Standard output is the prompt, then the label and the result where there is one.
+void expect_exchange(const std::string& program, std::string_view prompt, std::string_view label,
+                     const Exchange& e)
 {
     const Outcome outcome = run(program, e.input);
     EXPECT_FALSE(outcome.timed_out);
-    EXPECT_EQ(outcome.out, programs.text(e.out));
+    const std::string out =
+        std::string(prompt) + (e.result ? std::string(label) + e.result : std::string());
+    EXPECT_EQ(outcome.out, programs.text(out));
     EXPECT_EQ(outcome.err, programs.text(e.err));
     EXPECT_EQ(outcome.exit_code, e.status);
 }
@@ -35,58 +39,58 @@ class Celsius : public testing::TestWithParam<Exchange> {};
 
 TEST_P(Celsius, ExactBytes)
 {
-    expect_exchange("celsius_to_fahrenheit", GetParam());
+    expect_exchange("celsius_to_fahrenheit", CELSIUS_PROMPT, CELSIUS_RESULT, GetParam());
 }
 
 constexpr const char* no_number = "celsius_to_fahrenheit: a number was expected\n";
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Celsius, testing::Values(
-    Exchange{"100\n", "Nhap c:do F=212.000000", 0},
-    Exchange{"0\n", "Nhap c:do F=32.000000", 0},
-    Exchange{"-40\n", "Nhap c:do F=-40.000000", 0},
+    Exchange{"100\n", "212.000000", 0},
+    Exchange{"0\n", "32.000000", 0},
+    Exchange{"-40\n", "-40.000000", 0},
     // The float nearest to 98.6, not 98.6 itself.
-    Exchange{"37\n", "Nhap c:do F=98.599998", 0},
+    Exchange{"37\n", "98.599998", 0},
     // Rounding to float after each step would give -867.460083.
-    Exchange{"-499.7\n", "Nhap c:do F=-867.460022", 0},
+    Exchange{"-499.7\n", "-867.460022", 0},
     // A double pipeline gives 288230651029618688 here, a quad one 590296443677403250688 below.
-    Exchange{"1.60128149e17\n", "Nhap c:do F=288230685389357056.000000", 0},
-    Exchange{"3.27942449e20\n", "Nhap c:do F=590296373308659073024.000000", 0},
-    Exchange{"-0\n", "Nhap c:do F=32.000000", 0},
-    Exchange{"1e-45\n", "Nhap c:do F=32.000000", 0},
-    Exchange{"0x1p4\n", "Nhap c:do F=60.799999", 0},
+    Exchange{"1.60128149e17\n", "288230685389357056.000000", 0},
+    Exchange{"3.27942449e20\n", "590296373308659073024.000000", 0},
+    Exchange{"-0\n", "32.000000", 0},
+    Exchange{"1e-45\n", "32.000000", 0},
+    Exchange{"0x1p4\n", "60.799999", 0},
     // The rest of the line is not read; blank lines before the number are skipped.
-    Exchange{"37 degrees\n", "Nhap c:do F=98.599998", 0},
-    Exchange{"37abc", "Nhap c:do F=98.599998", 0},
-    Exchange{"  \n\n\t 37\n", "Nhap c:do F=98.599998", 0},
-    Exchange{"37", "Nhap c:do F=98.599998", 0},
+    Exchange{"37 degrees\n", "98.599998", 0},
+    Exchange{"37abc", "98.599998", 0},
+    Exchange{"  \n\n\t 37\n", "98.599998", 0},
+    Exchange{"37", "98.599998", 0},
     // A comma ends the number, as in C's scanf.
-    Exchange{"36,6\n", "Nhap c:do F=96.800003", 0},
+    Exchange{"36,6\n", "96.800003", 0},
     // Beyond the float range: the input itself, or only the result.
-    Exchange{"inf\n", "Nhap c:do F=inf", 0},
-    Exchange{"-Infinity\n", "Nhap c:do F=-inf", 0},
-    Exchange{"nan\n", "Nhap c:do F=nan", 0},
-    Exchange{"-nan\n", "Nhap c:do F=-nan", 0},
-    Exchange{"NAN(123)\n", "Nhap c:do F=nan", 0},
-    Exchange{"1e39\n", "Nhap c:do F=inf", 0},
-    Exchange{"3e38\n", "Nhap c:do F=inf", 0},
-    Exchange{"-3e38\n", "Nhap c:do F=-inf", 0},
-    Exchange{"1.89e38\n", "Nhap c:do F=340199979773128430378112533697044414464.000000", 0},
+    Exchange{"inf\n", "inf", 0},
+    Exchange{"-Infinity\n", "-inf", 0},
+    Exchange{"nan\n", "nan", 0},
+    Exchange{"-nan\n", "-nan", 0},
+    Exchange{"NAN(123)\n", "nan", 0},
+    Exchange{"1e39\n", "inf", 0},
+    Exchange{"3e38\n", "inf", 0},
+    Exchange{"-3e38\n", "-inf", 0},
+    Exchange{"1.89e38\n", "340199979773128430378112533697044414464.000000", 0},
     // No number at all.
-    Exchange{"abc\n", "Nhap c:", 1, no_number},
+    Exchange{"abc\n", nullptr, 1, no_number},
     // UTF-16 with its byte order mark, as Windows PowerShell 5.1 writes a file.
-    Exchange{std::string_view("\xff\xfe" "3\0" "7\0" "\r\0\n\0", 10), "Nhap c:", 1, no_number},
-    Exchange{"", "Nhap c:", 1, no_number},
-    Exchange{"  \n \n", "Nhap c:", 1, no_number},
-    Exchange{"-\n", "Nhap c:", 1, no_number},
-    Exchange{".\n", "Nhap c:", 1, no_number}));
+    Exchange{std::string_view("\xff\xfe" "3\0" "7\0" "\r\0\n\0", 10), nullptr, 1, no_number},
+    Exchange{"", nullptr, 1, no_number},
+    Exchange{"  \n \n", nullptr, 1, no_number},
+    Exchange{"-\n", nullptr, 1, no_number},
+    Exchange{".\n", nullptr, 1, no_number}));
 // clang-format on
 
 class Metres : public testing::TestWithParam<Exchange> {};
 
 TEST_P(Metres, ExactBytes)
 {
-    expect_exchange("metres_to_feet", GetParam());
+    expect_exchange("metres_to_feet", METRES_PROMPT, METRES_RESULT, GetParam());
 }
 
 constexpr const char* no_integer = "metres_to_feet: a whole number was expected\n";
@@ -95,42 +99,38 @@ constexpr const char* out_of_range =
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Metres, testing::Values(
-    Exchange{"1\n", " nhap m : ft = 3", 0},
-    Exchange{"10\n", " nhap m : ft = 32", 0},
-    Exchange{"100\n", " nhap m : ft = 328", 0},
-    Exchange{"0\n", " nhap m : ft = 0", 0},
-    Exchange{"1250\n", " nhap m : ft = 4101", 0},
-    Exchange{"-1250\n", " nhap m : ft = -4101", 0},
-    Exchange{"12500000\n", " nhap m : ft = 41010000", 0},
+    Exchange{"1\n", "3", 0},
+    Exchange{"10\n", "32", 0},
+    Exchange{"100\n", "328", 0},
+    Exchange{"0\n", "0", 0},
+    Exchange{"1250\n", "4101", 0},
+    Exchange{"-1250\n", "-4101", 0},
+    Exchange{"12500000\n", "41010000", 0},
     // Cut toward zero, not floored.
-    Exchange{"-1\n", " nhap m : ft = -3", 0},
-    Exchange{"-3\n", " nhap m : ft = -9", 0},
+    Exchange{"-1\n", "-3", 0},
+    Exchange{"-3\n", "-9", 0},
     // The read stops at the first character that cannot continue a whole number.
-    Exchange{"12.7\n", " nhap m : ft = 39", 0},
-    Exchange{"+42\n", " nhap m : ft = 137", 0},
-    Exchange{"  \n 0042 m\n", " nhap m : ft = 137", 0},
+    Exchange{"12.7\n", "39", 0},
+    Exchange{"+42\n", "137", 0},
+    Exchange{"  \n 0042 m\n", "137", 0},
     // Where the feet no longer fit 32 bits, up to both ends of the 32-bit count.
-    Exchange{"654553000\n", " nhap m : ft = 2147457482", 0},
-    Exchange{"654554000\n", " nhap m : ft = 2147460763", 0},
-    Exchange{"654560000\n", " nhap m : ft = 2147480448", 0},
-    Exchange{"654570000\n", " nhap m : ft = 2147513256", 0},
-    Exchange{"2147483647\n", " nhap m : ft = 7045464349", 0},
-    Exchange{"-2147483648\n", " nhap m : ft = -7045464352", 0},
-    Exchange{"2147483648\n", " nhap m : ", 1, out_of_range},
-    Exchange{"-2147483649\n", " nhap m : ", 1, out_of_range},
-    Exchange{"99999999999999999999\n", " nhap m : ", 1, out_of_range},
-    Exchange{"abc\n", " nhap m : ", 1, no_integer},
-    Exchange{"", " nhap m : ", 1, no_integer},
-    Exchange{" \n\n", " nhap m : ", 1, no_integer},
-    Exchange{"+\n", " nhap m : ", 1, no_integer},
-    Exchange{".5\n", " nhap m : ", 1, no_integer}));
+    Exchange{"654553000\n", "2147457482", 0},
+    Exchange{"654554000\n", "2147460763", 0},
+    Exchange{"654560000\n", "2147480448", 0},
+    Exchange{"654570000\n", "2147513256", 0},
+    Exchange{"2147483647\n", "7045464349", 0},
+    Exchange{"-2147483648\n", "-7045464352", 0},
+    Exchange{"2147483648\n", nullptr, 1, out_of_range},
+    Exchange{"-2147483649\n", nullptr, 1, out_of_range},
+    Exchange{"99999999999999999999\n", nullptr, 1, out_of_range},
+    Exchange{"abc\n", nullptr, 1, no_integer},
+    Exchange{"", nullptr, 1, no_integer},
+    Exchange{" \n\n", nullptr, 1, no_integer},
+    Exchange{"+\n", nullptr, 1, no_integer},
+    Exchange{".5\n", nullptr, 1, no_integer}));
 // clang-format on
 
-constexpr const char* card = "name :              " CARD_NAME " \n"
-                             "date of birth:      " CARD_DATE_OF_BIRTH " \n"
-                             "address:            " CARD_ADDRESS " \n"
-                             "carreer:            " CARD_OCCUPATION " \n"
-                             "mail:               " CARD_MAIL;
+const std::string card = card_text();
 
 // The card reads no input: it is the same whatever waits on standard input.
 TEST(Card, ExactBytes)
@@ -149,18 +149,18 @@ TEST(Card, ValuesStartInColumn21)
 {
     const std::string out = run("profile_card", "").out;
     const std::string line_end = programs.text("\n");
-    const char* labels[] = {"name :", "date of birth:", "address:", "carreer:", "mail:"};
     std::size_t start = 0;
-    for (const char* label : labels) {
+    for (const char* label : card_labels) {
         SCOPED_TRACE(label);
         const std::size_t end = out.find(line_end, start);
-        const bool last = label == labels[4];
+        const bool last = label == card_labels[std::size(card_labels) - 1];
         ASSERT_EQ(end == std::string::npos, last);
         const std::string line = out.substr(start, last ? std::string::npos : end - start);
-        ASSERT_GT(line.size(), 21u);
-        EXPECT_EQ(line.substr(0, 20).find_last_not_of(' ') + 1, std::string(label).size());
+        ASSERT_GT(line.size(), card_value_column);
+        EXPECT_EQ(line.substr(0, card_value_column - 1).find_last_not_of(' ') + 1,
+                  std::string(label).size());
         EXPECT_TRUE(line.starts_with(label));
-        EXPECT_NE(line[20], ' ');
+        EXPECT_NE(line[card_value_column - 1], ' ');
         EXPECT_EQ(line.back() == ' ', !last);
         EXPECT_NE(line[line.size() - 2], ' ');
         start = end + line_end.size();
@@ -171,7 +171,7 @@ TEST(Card, ValuesStartInColumn21)
 TEST(Prompt, ArrivesBeforeAnyInput)
 {
     Child child(programs.command("celsius_to_fahrenheit"));
-    EXPECT_TRUE(child.read_until("Nhap c:", 20s)) << "seen: " << child.out();
+    EXPECT_TRUE(child.read_until(CELSIUS_PROMPT, 20s)) << "seen: " << child.out();
     child.write_input("37\n");
     EXPECT_EQ(child.wait(30s).exit_code, 0);
 }
@@ -182,7 +182,7 @@ TEST(NoTerminal, PauseReturnsAtOnce)
 {
     Child child(programs.command("celsius_to_fahrenheit"));
     child.write_input("37\nxyz\n");
-    ASSERT_TRUE(child.read_until("do F=98.599998", 20s)) << "seen: " << child.out();
+    ASSERT_TRUE(child.read_until(CELSIUS_RESULT "98.599998", 20s)) << "seen: " << child.out();
     const Outcome outcome = child.wait(10s);
     EXPECT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.exit_code, 0);
@@ -256,10 +256,10 @@ TEST_P(ReadError, IsReported)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Input, ReadError, testing::Values(
-    Unreadable{"celsius_to_fahrenheit", "Nhap c:", Input::directory, "Is a directory"},
-    Unreadable{"celsius_to_fahrenheit", "Nhap c:", Input::closed, "Bad file descriptor"},
-    Unreadable{"metres_to_feet", " nhap m : ", Input::directory, "Is a directory"},
-    Unreadable{"metres_to_feet", " nhap m : ", Input::closed, "Bad file descriptor"}));
+    Unreadable{"celsius_to_fahrenheit", CELSIUS_PROMPT, Input::directory, "Is a directory"},
+    Unreadable{"celsius_to_fahrenheit", CELSIUS_PROMPT, Input::closed, "Bad file descriptor"},
+    Unreadable{"metres_to_feet", METRES_PROMPT, Input::directory, "Is a directory"},
+    Unreadable{"metres_to_feet", METRES_PROMPT, Input::closed, "Bad file descriptor"}));
 // clang-format on
 
 // Like every filter, a program whose reader has gone ends by SIGPIPE at its first write.

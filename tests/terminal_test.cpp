@@ -2,8 +2,8 @@
 // prompt and the last output on screen before each wait, the pause without echo, and the
 // terminal's settings as they were once the program has gone.
 
-#include "card_holder.h"
 #include "terminal.h"
+#include "texts.h"
 
 #include <csignal>
 #include <cstring>
@@ -22,19 +22,19 @@ TEST(Terminal, ConverterSessionAsAPersonSeesIt)
 {
     Terminal terminal(command("celsius_to_fahrenheit"));
     // The prompt shows before anything is typed.
-    ASSERT_TRUE(terminal.screen_shows("Nhap c:"));
+    ASSERT_TRUE(terminal.screen_shows(CELSIUS_PROMPT));
     EXPECT_TRUE(terminal.running());
     terminal.type("37\n");
     // The result shows while the program waits, and the line end typed after the number,
     // left unread, does not end the wait.
-    ASSERT_TRUE(terminal.screen_shows("do F=98.599998"));
+    ASSERT_TRUE(terminal.screen_shows(CELSIUS_RESULT "98.599998"));
     ASSERT_TRUE(terminal.pausing());
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(terminal.running());
     terminal.type("q");
     EXPECT_TRUE(exited_with(terminal.wait(), 0));
     // The typed number is echoed while it is read; nothing is shown at the pause.
-    EXPECT_EQ(terminal.screen(), "Nhap c:37\r\ndo F=98.599998");
+    EXPECT_EQ(terminal.screen(), CELSIUS_PROMPT "37\r\n" CELSIUS_RESULT "98.599998");
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
     EXPECT_EQ(terminal.unread_input(), "");
 }
@@ -44,7 +44,7 @@ TEST(Terminal, ConverterSessionAsAPersonSeesIt)
 TEST(Terminal, KeyComesFromTheTerminalNotStandardInput)
 {
     Terminal terminal(command("celsius_to_fahrenheit"), Start().input_from_pipe("37\nxyz\n"));
-    ASSERT_TRUE(terminal.screen_shows("Nhap c:do F=98.599998"));
+    ASSERT_TRUE(terminal.screen_shows(CELSIUS_PROMPT CELSIUS_RESULT "98.599998"));
     ASSERT_TRUE(terminal.pausing());
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(terminal.running());
@@ -77,9 +77,9 @@ TEST_P(Keys, EndThePauseWhole)
     Terminal terminal(
         probe ? std::vector<std::string>{PAUSE_PROBE, std::to_string(key.rest_of_key_ms)}
               : command("celsius_to_fahrenheit"));
-    const std::string shown = probe ? "ready" : "Nhap c:5\r\ndo F=41.000000";
+    const std::string shown = probe ? "ready" : CELSIUS_PROMPT "5\r\n" CELSIUS_RESULT "41.000000";
     if (!probe) {
-        ASSERT_TRUE(terminal.screen_shows("Nhap c:"));
+        ASSERT_TRUE(terminal.screen_shows(CELSIUS_PROMPT));
         terminal.type("5\n");
     }
     ASSERT_TRUE(terminal.screen_shows(shown));
@@ -119,7 +119,7 @@ struct Session {
     const char* program;
     const char* prompt;  // typed after it shows
     const char* typed;
-    const char* screen;  // all the program shows, with the terminal's echo and line ends
+    std::string screen;  // all the program shows, with the terminal's echo and line ends
 };
 
 void PrintTo(const Session& s, std::ostream* os)
@@ -148,14 +148,9 @@ TEST_P(Programs, WaitWithTheirLastTextShown)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Programs, testing::Values(
-    Session{"celsius_to_fahrenheit", "Nhap c:", "-499.7\n", "Nhap c:-499.7\r\ndo F=-867.460022"},
-    Session{"metres_to_feet", " nhap m : ", "1250\n", " nhap m : 1250\r\nft = 4101"},
-    Session{"profile_card", "", "",
-            "name :              " CARD_NAME " \r\n"
-            "date of birth:      " CARD_DATE_OF_BIRTH " \r\n"
-            "address:            " CARD_ADDRESS " \r\n"
-            "carreer:            " CARD_OCCUPATION " \r\n"
-            "mail:               " CARD_MAIL}));
+    Session{"celsius_to_fahrenheit", CELSIUS_PROMPT, "-499.7\n", CELSIUS_PROMPT "-499.7\r\n" CELSIUS_RESULT "-867.460022"},
+    Session{"metres_to_feet", METRES_PROMPT, "1250\n", METRES_PROMPT "1250\r\n" METRES_RESULT "4101"},
+    Session{"profile_card", "", "", card_text("\r\n")}));
 // clang-format on
 
 // Where nobody sees the last text, there is no pause, and the terminal is left alone: not a
@@ -165,7 +160,7 @@ struct Unseen {
     const char* program;
     Start start;
     const char* typed;      // typed ahead, before the program ends
-    const char* output;     // what the program writes to standard output
+    std::string output;     // what the program writes to standard output
     const char* left = "";  // what stays in the terminal's input
 };
 
@@ -190,16 +185,8 @@ TEST_P(NoPause, LeavesTheTerminalAlone)
     EXPECT_EQ(terminal.unread_input(), u.left);
 }
 
-constexpr const char* card = "name :              " CARD_NAME " \n"
-                             "date of birth:      " CARD_DATE_OF_BIRTH " \n"
-                             "address:            " CARD_ADDRESS " \n"
-                             "carreer:            " CARD_OCCUPATION " \n"
-                             "mail:               " CARD_MAIL;
-constexpr const char* card_on_screen = "name :              " CARD_NAME " \r\n"
-                                       "date of birth:      " CARD_DATE_OF_BIRTH " \r\n"
-                                       "address:            " CARD_ADDRESS " \r\n"
-                                       "carreer:            " CARD_OCCUPATION " \r\n"
-                                       "mail:               " CARD_MAIL;
+const std::string card = card_text();
+const std::string card_on_screen = card_text("\r\n");
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, NoPause, testing::Values(
@@ -207,30 +194,30 @@ INSTANTIATE_TEST_SUITE_P(Table, NoPause, testing::Values(
     Unseen{"card_into_a_pipe", "profile_card", Start().output_into_pipe(), "q", card, "q"},
     // x=$(celsius_to_fahrenheit), the number typed
     Unseen{"result_into_a_pipe", "celsius_to_fahrenheit", Start().output_into_pipe(), "37\nx",
-           "Nhap c:do F=98.599998", "x"},
+           CELSIUS_PROMPT CELSIUS_RESULT "98.599998", "x"},
     // echo 37 | timeout 2 celsius_to_fahrenheit, or celsius_to_fahrenheit < in &
     Unseen{"background_job", "celsius_to_fahrenheit",
            Start().input_from_pipe("37\n").in_background(), "",
-           "Nhap c:do F=98.599998"},
+           CELSIUS_PROMPT CELSIUS_RESULT "98.599998"},
     // celsius_to_fahrenheit > /dev/pts/7
     Unseen{"output_on_another_terminal", "celsius_to_fahrenheit",
-           Start().output_on_other_terminal(), "37\nx", "Nhap c:do F=98.599998", "x"},
+           Start().output_on_other_terminal(), "37\nx", CELSIUS_PROMPT CELSIUS_RESULT "98.599998", "x"},
     // sh -c 'profile_card & sleep 1': the job shares the shell's foreground
     Unseen{"job_of_a_shell_without_job_control", "profile_card",
            Start().as(Start::Job::shell_group).ignoring({SIGINT, SIGQUIT}).input_from_null(),
            "", card_on_screen},
     Unseen{"interrupts_ignored_at_start", "celsius_to_fahrenheit",
            Start().input_from_pipe("37\n").ignoring({SIGINT, SIGQUIT}), "",
-           "Nhap c:do F=98.599998"}),
+           CELSIUS_PROMPT CELSIUS_RESULT "98.599998"}),
     [](const testing::TestParamInfo<Unseen>& info) { return std::string(info.param.name); });
 // clang-format on
 
 // Starts celsius_to_fahrenheit in the foreground and brings it to its pause.
 void bring_to_pause(Terminal& terminal)
 {
-    ASSERT_TRUE(terminal.screen_shows("Nhap c:"));
+    ASSERT_TRUE(terminal.screen_shows(CELSIUS_PROMPT));
     terminal.type("37\n");
-    ASSERT_TRUE(terminal.screen_shows("do F=98.599998"));
+    ASSERT_TRUE(terminal.screen_shows(CELSIUS_RESULT "98.599998"));
     ASSERT_TRUE(terminal.pausing());
 }
 
@@ -254,7 +241,7 @@ TEST_P(SignalKeys, EndTheProgramByTheirSignal)
     bring_to_pause(terminal);
     terminal.type(GetParam().key);
     EXPECT_TRUE(ended_by(terminal.wait(), GetParam().signal_number));
-    EXPECT_EQ(terminal.screen(), "Nhap c:37\r\ndo F=98.599998");
+    EXPECT_EQ(terminal.screen(), CELSIUS_PROMPT "37\r\n" CELSIUS_RESULT "98.599998");
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
 }
 
@@ -356,7 +343,7 @@ TEST_P(Stopped, PauseAgainOnFg)
     EXPECT_TRUE(terminal.running());
     terminal.type("k");
     EXPECT_TRUE(exited_with(terminal.wait(), 0));
-    EXPECT_EQ(terminal.screen(), "Nhap c:37\r\ndo F=98.599998");
+    EXPECT_EQ(terminal.screen(), CELSIUS_PROMPT "37\r\n" CELSIUS_RESULT "98.599998");
     EXPECT_TRUE(same_mode(terminal.mode(), normal));
     EXPECT_EQ(terminal.unread_input(), "");
 }
@@ -441,7 +428,7 @@ TEST(SessionLeader, PauseHoldsWhereTheStopIsDropped)
     EXPECT_TRUE(terminal.pausing(0ms));
     terminal.type("x");
     EXPECT_TRUE(exited_with(terminal.wait(), 0));
-    EXPECT_EQ(terminal.screen(), "Nhap c:37\r\ndo F=98.599998");
+    EXPECT_EQ(terminal.screen(), CELSIUS_PROMPT "37\r\n" CELSIUS_RESULT "98.599998");
 }
 
 // A parent that leaks descriptors puts the program's terminal above the range select takes.
@@ -460,7 +447,7 @@ TEST(Terminal, PausesWithManyInheritedDescriptors)
 TEST(ReadError, IsShownAndThePauseFollows)
 {
     Terminal terminal(command("celsius_to_fahrenheit"), Start().input_from_directory());
-    const char* shown = "Nhap c:celsius_to_fahrenheit: read error: Is a directory\r\n";
+    const char* shown = CELSIUS_PROMPT "celsius_to_fahrenheit: read error: Is a directory\r\n";
     ASSERT_TRUE(terminal.screen_shows(shown));
     ASSERT_TRUE(terminal.pausing());
     terminal.type("k");

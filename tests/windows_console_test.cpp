@@ -5,8 +5,8 @@
 // discipline would turn Enter into a line feed, which the console takes as Ctrl-J), Enter is
 // sent as CR, and waiting at the pause is seen by time.
 
-#include "card_holder.h"
 #include "terminal.h"
+#include "texts.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,11 +54,7 @@ bool console_reading(Terminal& terminal)
     return terminal.pausing(20s);
 }
 
-const std::string card = "name :              " CARD_NAME " \n"
-                         "date of birth:      " CARD_DATE_OF_BIRTH " \n"
-                         "address:            " CARD_ADDRESS " \n"
-                         "carreer:            " CARD_OCCUPATION " \n"
-                         "mail:               " CARD_MAIL;
+const std::string card = card_text();
 
 struct Session {
     const char* name;
@@ -98,11 +94,11 @@ TEST_P(Console, WaitsForAKeyWithNothingShown)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Programs, Console, testing::Values(
-    Session{"celsius_letter", "celsius_to_fahrenheit", "Nhap c:", "37\r", "Nhap c:37\ndo F=98.599998", "x"},
-    Session{"celsius_arrow", "celsius_to_fahrenheit", "Nhap c:", "-499.7\r", "Nhap c:-499.7\ndo F=-867.460022",
+    Session{"celsius_letter", "celsius_to_fahrenheit", CELSIUS_PROMPT, "37\r", CELSIUS_PROMPT "37\n" CELSIUS_RESULT "98.599998", "x"},
+    Session{"celsius_arrow", "celsius_to_fahrenheit", CELSIUS_PROMPT, "-499.7\r", CELSIUS_PROMPT "-499.7\n" CELSIUS_RESULT "-867.460022",
             "\x1b[A"},
-    Session{"metres_letter", "metres_to_feet", " nhap m : ", "1250\r", " nhap m : 1250\nft = 4101", "x"},
-    Session{"metres_arrow", "metres_to_feet", " nhap m : ", "-1\r", " nhap m : -1\nft = -3", "\x1b[B"},
+    Session{"metres_letter", "metres_to_feet", METRES_PROMPT, "1250\r", METRES_PROMPT "1250\n" METRES_RESULT "4101", "x"},
+    Session{"metres_arrow", "metres_to_feet", METRES_PROMPT, "-1\r", METRES_PROMPT "-1\n" METRES_RESULT "-3", "\x1b[B"},
     Session{"card_letter", "profile_card", "", "", card, "x"},
     Session{"card_arrow", "profile_card", "", "", card, "\x1b[C"}),
     [](const testing::TestParamInfo<Session>& info) { return std::string(info.param.name); });
@@ -136,7 +132,7 @@ TEST(Console, NumberFromAFileKeyFromTheConsole)
     command.insert(command.end(), {"/c", windows_path(program) + " < " + windows_path(input)});
     {
         Terminal terminal(command);
-        ASSERT_TRUE(console_shows(terminal, "Nhap c:do F=98.599998"))
+        ASSERT_TRUE(console_shows(terminal, CELSIUS_PROMPT CELSIUS_RESULT "98.599998"))
             << console_text(terminal.screen());
         std::this_thread::sleep_for(500ms);
         EXPECT_TRUE(terminal.running()) << "the pause did not wait";
