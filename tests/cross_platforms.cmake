@@ -1,0 +1,123 @@
+# The pipe tests again, on the programs built for another platform with the toolchain file
+# cmake/<toolchain>.cmake and run there by the command in RUNNER, whose program TOOL must exist.
+# verify_all_inputs runs there too, on a stride: VERIFY self checks that platform's native path
+# against its software path; VERIFY digests compares its results with this machine's; either
+# fails unless the arithmetic takes the path ARITHMETIC (x87 or software) there. For
+# Windows, CONSOLE names the console tests to run under Wine (a GoogleTest filter), ZIP the
+# package for Windows users that the build makes, and WINDRES the resource compiler that reads
+# the programs' version information back.
+function(cross_platform_tests platform toolchain compiler packages)
+    cmake_parse_arguments(PARSE_ARGV 4 cross "" "TOOL;SUFFIX;VERIFY;ARITHMETIC;FIXTURE;CONSOLE;ZIP;WINDRES"
+                          "RUNNER;TEST_ARGS")
+    find_program(${platform}_compiler ${compiler})
+    if(NOT EXISTS ${cross_TOOL} OR NOT ${platform}_compiler)
+        skipped_test(${platform}/pipe_tests
+                     "${compiler} or ${cross_TOOL} is missing (apt-get install ${packages})")
+        return()
+    endif()
+    set(build ${CMAKE_CURRENT_BINARY_DIR}/${platform})
+    ExternalProject_Add(${platform}_programs
+        SOURCE_DIR ${PROJECT_SOURCE_DIR}
+        BINARY_DIR ${build}
+        CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/${toolchain}.cmake
+                   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUILD_VERIFIER=ON
+                   -DWARNINGS_AS_ERRORS=${WARNINGS_AS_ERRORS}
+        CMAKE_CACHE_ARGS -DCARD_NAME:STRING=${CARD_NAME}
+                         -DCARD_DATE_OF_BIRTH:STRING=${CARD_DATE_OF_BIRTH}
+                         -DCARD_ADDRESS:STRING=${CARD_ADDRESS}
+                         -DCARD_OCCUPATION:STRING=${CARD_OCCUPATION}
+                         -DCARD_MAIL:STRING=${CARD_MAIL}
+        INSTALL_COMMAND ""
+        BUILD_ALWAYS ON)
+    set(runner_args)
+    foreach(word IN LISTS cross_RUNNER)
+        list(APPEND runner_args --runner=${word})
+    endforeach()
+    set(properties LABELS ${platform})
+    if(cross_FIXTURE)
+        list(APPEND properties FIXTURES_REQUIRED ${cross_FIXTURE})
+    endif()
+    if(GTest_FOUND)
+        gtest_discover_tests(pipe_tests TEST_PREFIX ${platform}/ TEST_LIST ${platform}_pipe_tests
+                             EXTRA_ARGS --bin=${build}/bin --suffix=${cross_SUFFIX} ${runner_args}
+                                        ${cross_TEST_ARGS}
+                             DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+        if(cross_CONSOLE)
+            gtest_discover_tests(windows_console_tests TEST_PREFIX ${platform}/
+                                 TEST_LIST ${platform}_console_tests TEST_FILTER ${cross_CONSOLE}
+                                 EXTRA_ARGS --bin=${build}/bin --suffix=${cross_SUFFIX} ${runner_args}
+                                            ${cross_TEST_ARGS}
+                                 DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+        endif()
+    endif()
+
+    set(verifier ${build}/bin/verify_all_inputs${cross_SUFFIX})
+    if(cross_VERIFY STREQUAL "self")
+        add_test(NAME ${platform}/verify_all_inputs
+                 COMMAND ${cross_RUNNER} ${verifier} --stride=101 --path=${cross_ARITHMETIC})
+    else()
+        add_test(NAME ${platform}/verify_all_inputs
+                 COMMAND bash -c [[set -o pipefail; "${@:2}" --digests --stride=101 | "$1" --stride=101 --compare-digests=-]]
+                         bash $<TARGET_FILE:verify_all_inputs> ${cross_RUNNER} ${verifier}
+                         --path=${cross_ARITHMETIC})
+    endif()
+    set_tests_properties(${platform}/verify_all_inputs PROPERTIES ${properties})
+    if(cross_ZIP)
+        add_test(NAME ${platform}/zip
+                 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows_zip.sh ${build} ${cross_ZIP}
+                         ${cross_WINDRES} ${PROJECT_VERSION} ${cross_RUNNER})
+        set_tests_properties(${platform}/zip PROPERTIES ${properties})
+    endif()
+endfunction()
+
+if(CROSS_TESTS)
+    # The Windows programs under Wine, in a Wine prefix of this build's own, without the
+    # prompts to install Mono and Gecko, which console programs do not need.
+    set(wine /usr/bin/env WINEDEBUG=-all WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wine-prefix
+              WINEDLLOVERRIDES=mscoree,mshtml=)
+    # A lasting wineserver makes each start about 0.12 s; it is ended after the last test. The
+    # processes that stay with it must not hold the test's output open.
+    if(EXISTS /usr/lib/wine/wine64)
+        add_test(NAME wine/setup COMMAND ${wine} sh -c
+                 "mkdir -p \"$WINEPREFIX\" && /usr/lib/wine/wineserver64 -k; exec </dev/null >/dev/null 2>&1; /usr/lib/wine/wineserver64 -p && /usr/lib/wine/wine64 wineboot --init")
+        set_tests_properties(wine/setup PROPERTIES FIXTURES_SETUP wine)
+        add_test(NAME wine/cleanup COMMAND ${wine} /usr/lib/wine/wineserver64 -k)
+        set_tests_properties(wine/cleanup PROPERTIES FIXTURES_CLEANUP wine)
+    endif()
+    cross_platform_tests(windows mingw-w64-x86_64 x86_64-w64-mingw32-g++-posix
+        "g++-mingw-w64-x86-64 wine64"
+        TOOL /usr/lib/wine/wine64 RUNNER ${wine} /usr/lib/wine/wine64 SUFFIX .exe
+        TEST_ARGS --crlf VERIFY self ARITHMETIC x87 FIXTURE wine CONSOLE *
+        ZIP console-programs-${PROJECT_VERSION}-win64.zip WINDRES x86_64-w64-mingw32-windres)
+    # README.txt's commands, as cmd runs them.
+    if(TARGET windows_programs)
+        add_test(NAME windows/readme_commands
+                 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows_readme_commands.sh
+                         ${CMAKE_CURRENT_BINARY_DIR}/windows/packaging/README.txt
+                         x86_64-w64-mingw32-gcc ${wine} /usr/lib/wine/wine64)
+        set_tests_properties(windows/readme_commands PROPERTIES LABELS windows FIXTURES_REQUIRED wine)
+    endif()
+    cross_platform_tests(windows32 mingw-w64-i686 i686-w64-mingw32-g++-posix
+        "g++-mingw-w64-i686 wine32:i386, after dpkg --add-architecture i386"
+        TOOL /usr/lib/wine/wine RUNNER ${wine} /usr/lib/wine/wine SUFFIX .exe
+        TEST_ARGS --crlf VERIFY self ARITHMETIC x87 FIXTURE wine CONSOLE Programs/Console.*/celsius_letter
+        ZIP console-programs-${PROJECT_VERSION}-win32.zip WINDRES i686-w64-mingw32-windres)
+    # 64-bit ARM Linux under qemu's user-mode emulation: long double is a quad there.
+    cross_platform_tests(aarch64 aarch64-linux-gnu aarch64-linux-gnu-g++ "g++-aarch64-linux-gnu qemu-user"
+        TOOL /usr/bin/qemu-aarch64 RUNNER /usr/bin/qemu-aarch64 -L /usr/aarch64-linux-gnu
+        VERIFY digests ARITHMETIC software)
+    # 32-bit x86 Linux, run by this machine's kernel (qemu-i386 hangs in pthread_create): the
+    # x87 path under the i386 ABI, where a float comes back in an x87 register.
+    cross_platform_tests(i686 i686-linux-gnu i686-linux-gnu-g++
+        "g++-i686-linux-gnu libstdc++6:i386, after dpkg --add-architecture i386"
+        TOOL /usr/lib/i386-linux-gnu/libstdc++.so.6 VERIFY digests ARITHMETIC x87)
+    # Big-endian, long double a quad: the software path and every assumption of byte order.
+    cross_platform_tests(s390x s390x-linux-gnu s390x-linux-gnu-g++ "g++-s390x-linux-gnu qemu-user"
+        TOOL /usr/bin/qemu-s390x RUNNER /usr/bin/qemu-s390x -L /usr/s390x-linux-gnu
+        VERIFY digests ARITHMETIC software)
+    # long double is IBM's double-double, neither the 80-bit format nor a quad.
+    cross_platform_tests(ppc64le powerpc64le-linux-gnu powerpc64le-linux-gnu-g++
+        "g++-powerpc64le-linux-gnu qemu-user"
+        TOOL /usr/bin/qemu-ppc64le RUNNER /usr/bin/qemu-ppc64le -L /usr/powerpc64le-linux-gnu
+        VERIFY digests ARITHMETIC software)
+endif()

@@ -1,0 +1,15 @@
+# The project's habits: its style, clang-tidy's checks, and the shell scripts.
+foreach(tool clang-format clang-tidy shellcheck)
+    add_test(NAME ${tool} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/lint.sh ${tool} ${PROJECT_SOURCE_DIR}
+                                  ${PROJECT_BINARY_DIR})
+    set_tests_properties(${tool} PROPERTIES LABELS lint SKIP_REGULAR_EXPRESSION "skipped:")
+endforeach()
+# Another clang-format than the style is written for skips the style check, with its reason.
+add_test(NAME clang-format_of_another_version
+         COMMAND sh -c [[bin=$1 && shift && mkdir -p "$bin" &&
+                         printf '#!/bin/sh\necho "clang-format version 99.0.1"\n' >"$bin/clang-format" &&
+                         chmod +x "$bin/clang-format" && PATH="$bin:$PATH" "$@"]]
+                 sh ${CMAKE_CURRENT_BINARY_DIR}/clang-format-99 ${CMAKE_CURRENT_SOURCE_DIR}/lint.sh
+                 clang-format ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+set_tests_properties(clang-format_of_another_version PROPERTIES LABELS lint PASS_REGULAR_EXPRESSION
+    "^skipped: clang-format 99 is here, and .clang-format is written for clang-format 14\n$")

@@ -1,0 +1,80 @@
+# The programs on this machine: through pipes, on a pseudo-terminal, with a failing close or
+# an x87 unit set otherwise at entry, and the units of the console frame and the arithmetic.
+
+# The native arithmetic whatever the x87 control word at entry: a unit test, and a whole
+# program with the word set to 53-bit precision before main by a preloaded library (not under
+# the sanitizers, whose runtime must be loaded first).
+set(x87 OFF)
+if(LONG_DOUBLE_IS_EXTENDED AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|i[3-6]86")
+    set(x87 ON)
+endif()
+if(x87 AND NOT SANITIZE)
+    enable_language(C)
+    add_library(x87_precision_53 MODULE x87_precision_53.c)
+    add_test(NAME program_with_53_bit_x87_precision
+             COMMAND sh -c "printf '3.20256298e17\\n' | LD_PRELOAD=$1 setsid -w $2; echo \" status $?\""
+                     sh $<TARGET_FILE:x87_precision_53> $<TARGET_FILE:celsius_to_fahrenheit>)
+    set_tests_properties(program_with_53_bit_x87_precision PROPERTIES
+                         PASS_REGULAR_EXPRESSION "^Nhap c:do F=576461370778714112\\.000000 status 0\n$")
+endif()
+
+# A write that fails only when standard output is closed (NFS, FUSE) is reported as a failed
+# write: the closing made to fail by a preloaded library (not under the sanitizers).
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT SANITIZE)
+    enable_language(C)
+    add_library(close_failure MODULE close_failure.c)
+    # RTLD_NEXT
+    target_compile_definitions(close_failure PRIVATE _GNU_SOURCE)
+    foreach(program_and_input celsius_to_fahrenheit:37 metres_to_feet:1 profile_card:)
+        string(REPLACE ":" ";" program_and_input ${program_and_input})
+        list(GET program_and_input 0 program)
+        list(GET program_and_input 1 input)
+        add_test(NAME ${program}_reports_failed_close
+                 COMMAND sh -c [[err=$(printf '%s\n' "$3" | LD_PRELOAD=$1 setsid -w "$2" 2>&1 >/dev/null)
+                                 echo "status $?: $err"]]
+                         sh $<TARGET_FILE:close_failure> $<TARGET_FILE:${program}> "${input}")
+        set_tests_properties(${program}_reports_failed_close PROPERTIES PASS_REGULAR_EXPRESSION
+                             "^status 1: ${program}: write error: Input/output error\n$")
+    endforeach()
+endif()
+
+if(GTest_FOUND)
+    # Runs the programs under test as separate processes, through pipes or a pseudo-terminal.
+    add_library(child STATIC child.cpp test_main.cpp)
+    target_link_libraries(child PUBLIC GTest::gtest)
+    set(programs celsius_to_fahrenheit metres_to_feet profile_card)
+
+    add_executable(pipe_tests pipe_test.cpp)
+    target_link_libraries(pipe_tests PRIVATE child)
+    # The card's expected values are the ones this build was configured with.
+    target_include_directories(pipe_tests PRIVATE ${PROJECT_BINARY_DIR}/profile_card)
+    add_dependencies(pipe_tests ${programs})
+    gtest_discover_tests(pipe_tests TEST_LIST native_pipe_tests
+                         EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST)
+
+    add_executable(pause_probe pause_probe.cpp)
+    target_link_libraries(pause_probe PRIVATE console)
+    add_executable(terminal_tests terminal_test.cpp terminal.cpp)
+    target_link_libraries(terminal_tests PRIVATE child util)
+    target_include_directories(terminal_tests PRIVATE ${PROJECT_BINARY_DIR}/profile_card)
+    target_compile_definitions(terminal_tests PRIVATE PAUSE_PROBE="$<TARGET_FILE:pause_probe>")
+    add_dependencies(terminal_tests ${programs} pause_probe)
+    gtest_discover_tests(terminal_tests EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST)
+
+    # The Windows programs in a console, under Wine.
+    add_executable(windows_console_tests windows_console_test.cpp terminal.cpp)
+    target_link_libraries(windows_console_tests PRIVATE child util)
+    target_include_directories(windows_console_tests PRIVATE ${PROJECT_BINARY_DIR}/profile_card)
+
+    # The decoding of a key press's bytes, on its own.
+    add_executable(key_bytes_tests key_bytes_test.cpp)
+    target_link_libraries(key_bytes_tests PRIVATE console GTest::gtest_main)
+    gtest_discover_tests(key_bytes_tests DISCOVERY_MODE PRE_TEST)
+
+    # The arithmetic's two paths, called directly.
+    add_executable(fahrenheit_tests fahrenheit_test.cpp)
+    target_link_libraries(fahrenheit_tests PRIVATE fahrenheit GTest::gtest_main)
+    gtest_discover_tests(fahrenheit_tests DISCOVERY_MODE PRE_TEST)
+else()
+    skipped_test(pipe_terminal_and_unit_tests "GoogleTest is missing (apt-get install libgtest-dev)")
+endif()

@@ -1,0 +1,27 @@
+# On the optimised build only: a plain install; the Debian package, checked as Debian checks
+# its own, and built twice to the same bytes, as the ZIP for Windows is; and the programs' cost
+# against a minimal C program.
+enable_language(C)
+add_executable(yardstick benchmark/yardstick.c)
+if(NOT SANITIZE)
+    add_test(NAME debian_package COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package.sh ${PROJECT_BINARY_DIR})
+    # Both write the build folder's install_manifest.txt.
+    set_tests_properties(debian_package PROPERTIES LABELS package SKIP_REGULAR_EXPRESSION "skipped:"
+                                                   RESOURCE_LOCK install_manifest)
+    add_test(NAME install COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/install.sh ${PROJECT_BINARY_DIR})
+    set_tests_properties(install PROPERTIES LABELS package RESOURCE_LOCK install_manifest)
+    add_test(NAME debian_package_is_reproducible
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/reproducible_package.sh ${PROJECT_SOURCE_DIR})
+    if(CROSS_TESTS AND windows_compiler)
+        add_test(NAME windows_zip_is_reproducible
+                 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/reproducible_package.sh ${PROJECT_SOURCE_DIR}
+                         ${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake)
+        set_tests_properties(windows_zip_is_reproducible PROPERTIES LABELS package
+                                                                   SKIP_REGULAR_EXPRESSION "skipped:")
+    endif()
+    set_tests_properties(debian_package_is_reproducible PROPERTIES LABELS package
+                                                                   SKIP_REGULAR_EXPRESSION "skipped:")
+    add_test(NAME benchmark COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/benchmark/run ${PROJECT_BINARY_DIR})
+    set_tests_properties(benchmark PROPERTIES LABELS benchmark RUN_SERIAL ON
+                                              SKIP_REGULAR_EXPRESSION "skipped:")
+endif()

@@ -1,0 +1,28 @@
+# Every input of both converters' arithmetic, against MPFR and exact integers. Under the
+# sanitizers a sample is enough to show the code clean; the plain build checks every input,
+# with MPFR on a prime stride to fit a two-core machine (run it without options for all).
+# Where long double is not the 80-bit format (a double with -mlong-double-64, as with MSVC),
+# the programs take the software path alone, with nothing to check it against but MPFR: a
+# sample then, every one of it against MPFR.
+set(host_arithmetic software)
+if(x87)
+    set(host_arithmetic x87)
+endif()
+if(NOT HAVE_MPFR)
+    skipped_test(verify_all_inputs "MPFR is missing (apt-get install libmpfr-dev)")
+elseif(SANITIZE)
+    add_test(NAME verify_sample_of_inputs
+             COMMAND verify_all_inputs --stride=65521 --path=${host_arithmetic})
+    set_tests_properties(verify_sample_of_inputs PROPERTIES LABELS verify)
+elseif(LONG_DOUBLE_IS_EXTENDED)
+    # In parts that CTest runs side by side and reports as each ends; together every input.
+    foreach(part RANGE 1 16)
+        add_test(NAME verify_all_inputs/part_${part}_of_16
+                 COMMAND verify_all_inputs --mpfr-stride=61 --part=${part}/16 --path=${host_arithmetic})
+        set_tests_properties(verify_all_inputs/part_${part}_of_16 PROPERTIES LABELS verify)
+    endforeach()
+else()
+    add_test(NAME verify_sample_of_inputs
+             COMMAND verify_all_inputs --stride=61 --path=${host_arithmetic})
+    set_tests_properties(verify_sample_of_inputs PROPERTIES LABELS verify RUN_SERIAL ON)
+endif()
