@@ -244,9 +244,3 @@ Outcome run(const std::string& program, std::string_view input, Output output,
     child.write_input(input);
     return child.wait(timeout);
 }
-
-Outcome run_unreadable(const std::string& program, Input input)
-{
-    Child child(programs.command(program), Output::pipe, input);
-    return child.wait(30s);
-}

@@ -62,8 +62,6 @@ private:
 // Writes input, closes standard input, and waits for the whole run.
 Outcome run(const std::string& program, std::string_view input, Output output = Output::pipe,
             std::chrono::milliseconds timeout = 30s);
-// Runs with standard input that cannot be read.
-Outcome run_unreadable(const std::string& program, Input input);
 
 // Starts argv in a new session with no controlling terminal and the given descriptors as its
 // standard streams (-1: closed).

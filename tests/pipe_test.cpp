@@ -188,96 +188,93 @@ TEST(NoTerminal, PauseReturnsAtOnce)
     EXPECT_EQ(outcome.exit_code, 0);
 }
 
-struct FailedWrite {
+// A stream the program cannot use: standard output that cannot be written, or standard input
+// that cannot be read, which is not the same as input without a number.
+struct Failure {
+    const char* name;
     const char* program;
-    std::string_view input;  // may hold NUL bytes
+    std::string_view input;  // standard input's bytes, where it is a pipe
     Output output;
-    const char* reason;
+    Input in;
+    const char* message;        // "write error" or "read error"
+    const char* reason;         // strerror's text
+    const char* out = nullptr;  // standard output, where the test can read it
 };
 
-void PrintTo(const FailedWrite& f, std::ostream* os)
+void PrintTo(const Failure& f, std::ostream* os)
 {
-    *os << f.program << " " << f.reason;
+    *os << f.name;
 }
 
-class WriteFailure : public testing::TestWithParam<FailedWrite> {};
+class StreamFailure : public testing::TestWithParam<Failure> {};
 
-TEST_P(WriteFailure, IsReported)
+TEST_P(StreamFailure, IsReported)
 {
-    const FailedWrite& f = GetParam();
-    const Outcome outcome = run(f.program, f.input, f.output);
-    EXPECT_EQ(outcome.exit_code, 1);
-    const std::string message = std::string(f.program) + ": write error";
+    const Failure& f = GetParam();
+    Child child(programs.command(f.program), f.output, f.in);
+    if (f.in == Input::pipe)
+        child.write_input(f.input);
+    const Outcome outcome = child.wait(30s);
+    if (f.out) {
+        EXPECT_EQ(outcome.out, f.out);
+    }
+    const std::string message = std::string(f.program) + ": " + f.message;
     // The C runtime on Windows does not always say why.
     if (programs.crlf)
         EXPECT_TRUE(outcome.err.starts_with(message)) << outcome.err;
     else
         EXPECT_EQ(outcome.err, message + ": " + f.reason + "\n");
-}
-
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Output, WriteFailure, testing::Values(
-    FailedWrite{"celsius_to_fahrenheit", "37\n", Output::full_device, "No space left on device"},
-    FailedWrite{"celsius_to_fahrenheit", "37\n", Output::closed, "Bad file descriptor"},
-    FailedWrite{"metres_to_feet", "1\n", Output::full_device, "No space left on device"},
-    FailedWrite{"profile_card", "", Output::full_device, "No space left on device"},
-    FailedWrite{"profile_card", "", Output::closed, "Bad file descriptor"}));
-// clang-format on
-
-struct Unreadable {
-    const char* program;
-    const char* prompt;
-    Input input;
-    const char* reason;
-};
-
-void PrintTo(const Unreadable& u, std::ostream* os)
-{
-    *os << u.program << " " << u.reason;
-}
-
-class ReadError : public testing::TestWithParam<Unreadable> {};
-
-// Standard input that cannot be read is a read error with its reason, not input without a
-// number.
-TEST_P(ReadError, IsReported)
-{
-    const Unreadable& u = GetParam();
-    const Outcome outcome = run_unreadable(u.program, u.input);
-    EXPECT_EQ(outcome.out, u.prompt);
-    const std::string message = std::string(u.program) + ": read error";
-    // The C runtime on Windows does not always say why.
-    if (programs.crlf)
-        EXPECT_TRUE(outcome.err.starts_with(message)) << outcome.err;
-    else
-        EXPECT_EQ(outcome.err, message + ": " + u.reason + "\n");
     EXPECT_EQ(outcome.exit_code, 1);
 }
 
+constexpr const char* full = "No space left on device";
+constexpr const char* closed = "Bad file descriptor";
+constexpr const char* directory = "Is a directory";
+
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Input, ReadError, testing::Values(
-    Unreadable{"celsius_to_fahrenheit", CELSIUS_PROMPT, Input::directory, "Is a directory"},
-    Unreadable{"celsius_to_fahrenheit", CELSIUS_PROMPT, Input::closed, "Bad file descriptor"},
-    Unreadable{"metres_to_feet", METRES_PROMPT, Input::directory, "Is a directory"},
-    Unreadable{"metres_to_feet", METRES_PROMPT, Input::closed, "Bad file descriptor"}));
+INSTANTIATE_TEST_SUITE_P(Table, StreamFailure, testing::Values(
+    Failure{"celsius_output_full", "celsius_to_fahrenheit", "37\n", Output::full_device, Input::pipe, "write error", full},
+    Failure{"celsius_output_closed", "celsius_to_fahrenheit", "37\n", Output::closed, Input::pipe, "write error", closed},
+    Failure{"metres_output_full", "metres_to_feet", "1\n", Output::full_device, Input::pipe, "write error", full},
+    Failure{"metres_output_closed", "metres_to_feet", "1\n", Output::closed, Input::pipe, "write error", closed},
+    Failure{"card_output_full", "profile_card", "", Output::full_device, Input::pipe, "write error", full},
+    Failure{"card_output_closed", "profile_card", "", Output::closed, Input::pipe, "write error", closed},
+    Failure{"celsius_input_directory", "celsius_to_fahrenheit", "", Output::pipe, Input::directory, "read error", directory, CELSIUS_PROMPT},
+    Failure{"celsius_input_closed", "celsius_to_fahrenheit", "", Output::pipe, Input::closed, "read error", closed, CELSIUS_PROMPT},
+    Failure{"metres_input_directory", "metres_to_feet", "", Output::pipe, Input::directory, "read error", directory, METRES_PROMPT},
+    Failure{"metres_input_closed", "metres_to_feet", "", Output::pipe, Input::closed, "read error", closed, METRES_PROMPT}),
+    [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 // clang-format on
+
+struct Filter {
+    const char* program;
+    const char* input;
+};
+
+class BrokenPipe : public testing::TestWithParam<Filter> {};
 
 // Like every filter, a program whose reader has gone ends by SIGPIPE at its first write.
 // Windows has no SIGPIPE: there it is a write error.
-TEST(BrokenPipe, EndsTheProgram)
+TEST_P(BrokenPipe, EndsTheProgram)
 {
-    for (const char* program : {"profile_card", "metres_to_feet"}) {
-        SCOPED_TRACE(program);
-        const Outcome outcome = run(program, "1\n", Output::broken_pipe);
-        if (programs.crlf) {
-            EXPECT_EQ(outcome.exit_code, 1);
-            EXPECT_TRUE(outcome.err.starts_with(std::string(program) + ": write error"))
-                << outcome.err;
-        } else {
-            EXPECT_EQ(outcome.signal, SIGPIPE);
-            EXPECT_EQ(outcome.err, "");
-        }
+    const Filter& f = GetParam();
+    const Outcome outcome = run(f.program, f.input, Output::broken_pipe);
+    if (programs.crlf) {
+        EXPECT_EQ(outcome.exit_code, 1);
+        EXPECT_TRUE(outcome.err.starts_with(std::string(f.program) + ": write error"))
+            << outcome.err;
+    } else {
+        EXPECT_EQ(outcome.signal, SIGPIPE);
+        EXPECT_EQ(outcome.err, "");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, BrokenPipe,
+                         testing::Values(Filter{"celsius_to_fahrenheit", "37\n"},
+                                         Filter{"metres_to_feet", "1\n"},
+                                         Filter{"profile_card", ""}),
+                         [](const testing::TestParamInfo<Filter>& info) {
+                             return std::string(info.param.program);
+                         });
 
 }  // namespace
