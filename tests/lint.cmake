@@ -8,8 +8,8 @@ endforeach()
 add_test(NAME clang-format_of_another_version
          COMMAND sh -c [[bin=$1 && shift && mkdir -p "$bin" &&
                          printf '#!/bin/sh\necho "clang-format version 99.0.1"\n' >"$bin/clang-format" &&
-                         chmod +x "$bin/clang-format" && PATH="$bin:$PATH" "$@"]]
+                         chmod +x "$bin/clang-format" && PATH="$bin:$PATH" "$@" | sed 's/^skipped: /would skip: /']]
                  sh ${CMAKE_CURRENT_BINARY_DIR}/clang-format-99 ${CMAKE_CURRENT_SOURCE_DIR}/lint.sh
                  clang-format ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
 set_tests_properties(clang-format_of_another_version PROPERTIES LABELS lint PASS_REGULAR_EXPRESSION
-    "^skipped: clang-format 99 is here, and .clang-format is written for clang-format 14\n$")
+    "^would skip: clang-format 99 is here, and .clang-format is written for clang-format 14\n$")
