@@ -240,7 +240,17 @@ Outcome Child::wait(std::chrono::milliseconds timeout)
 Outcome run(const std::string& program, std::string_view input, Output output,
             std::chrono::milliseconds timeout)
 {
-    Child child(programs.command(program), output);
-    child.write_input(input);
-    return child.wait(timeout);
+    auto once = [&] {
+        Child child(programs.command(program), output);
+        child.write_input(input);
+        return child.wait(timeout);
+    };
+    const Outcome outcome = once();
+    // Under a runner (Wine) on a loaded machine, the program now and then does not start, and
+    // the runner ends with status 1 without a word. The programs never end so: each writes its
+    // prompt, its card or a message first. Such a run is tried once more.
+    if (!programs.runner.empty() && outcome.exit_code == 1 && outcome.out.empty() &&
+        outcome.err.empty())
+        return once();
+    return outcome;
 }
