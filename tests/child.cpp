@@ -245,7 +245,7 @@ Outcome run(const std::string& program, std::string_view input, Output output,
         child.write_input(input);
         return child.wait(timeout);
     };
-    const Outcome outcome = once();
+    Outcome outcome = once();
     // Under a runner (Wine) on a loaded machine, the program now and then does not start, and
     // the runner ends with status 1 without a word. The programs never end so: each writes its
     // prompt, its card or a message first. Such a run is tried once more.

@@ -16,10 +16,12 @@ elseif(SANITIZE)
     set_tests_properties(verify_sample_of_inputs PROPERTIES LABELS verify)
 elseif(LONG_DOUBLE_IS_EXTENDED)
     # In parts that CTest runs side by side and reports as each ends; together every input.
-    foreach(part RANGE 1 16)
-        add_test(NAME verify_all_inputs/part_${part}_of_16
-                 COMMAND verify_all_inputs --mpfr-stride=61 --part=${part}/16 --path=${host_arithmetic})
-        set_tests_properties(verify_all_inputs/part_${part}_of_16 PROPERTIES LABELS verify)
+    # Each part takes one thread, so that as many run at once as CTest has jobs.
+    foreach(part RANGE 1 32)
+        add_test(NAME verify_all_inputs/part_${part}_of_32
+                 COMMAND verify_all_inputs --mpfr-stride=61 --part=${part}/32 --threads=1
+                         --path=${host_arithmetic})
+        set_tests_properties(verify_all_inputs/part_${part}_of_32 PROPERTIES LABELS verify)
     endforeach()
 else()
     add_test(NAME verify_sample_of_inputs

@@ -11,7 +11,8 @@
 // Options: --stride=N checks every N-th input only; --mpfr-stride=N asks MPFR for every N-th
 // of those (the other checks still cover each one). A prime stride samples every pattern of
 // low bits alike. --part=K/N checks the K-th of N equal parts of the inputs only, so that the
-// parts can run side by side and report as each ends. --path=x87 or --path=software fails
+// parts can run side by side and report as each ends; --threads=N runs on N threads instead of
+// every processor the process may use. --path=x87 or --path=software fails
 // unless the programs built here take that path for their arithmetic. Exits 1 on any mismatch.
 
 #include "fahrenheit.h"
@@ -248,7 +249,10 @@ int main(int argc, char** argv)
     }
     const std::uint64_t first_block = (part - 1) * blocks / parts,
                         end_block = part * blocks / parts;
-    const unsigned threads = usable_threads();
+    const std::string thread_count = option(argc, argv, "--threads=");
+    const unsigned threads = thread_count.empty()
+                                 ? usable_threads()
+                                 : static_cast<unsigned>(number_option(argc, argv, "--threads="));
     const bool show_progress = stderr_is_terminal();
 
     std::vector<std::uint64_t> theirs(blocks);
