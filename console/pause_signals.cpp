@@ -41,6 +41,18 @@ bool is_ignored(int signal_number)
     return sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
 }
 
+// The handler that notes the signal, with every caught signal blocked while it runs. No
+// SA_RESTART: a change of the terminal's mode from outside the foreground must fail with EINTR
+// after the kernel's SIGTTOU, not be tried again for ever.
+void note_by_handler(int signal_number, const sigset_t& caught)
+{
+    struct sigaction action = {};
+    action.sa_handler = note_signal;
+    action.sa_mask = caught;
+    action.sa_flags = 0;
+    sigaction(signal_number, &action, nullptr);
+}
+
 void set_default_action(int signal_number)
 {
     struct sigaction action = {};
@@ -83,13 +95,7 @@ PauseSignals::PauseSignals()
             sigdelset(&caught_, s);
             return;
         }
-        struct sigaction action = {};
-        action.sa_handler = note_signal;
-        action.sa_mask = caught_;
-        // No SA_RESTART: a change of the terminal's mode from outside the foreground must fail
-        // with EINTR after the kernel's SIGTTOU, not be tried again for ever.
-        action.sa_flags = 0;
-        sigaction(s, &action, nullptr);
+        note_by_handler(s, caught_);
     });
 }
 
@@ -157,10 +163,7 @@ bool PauseSignals::stop_by(int signal_number)
     sigprocmask(SIG_UNBLOCK, &stop_and_continue, nullptr);
     sigprocmask(SIG_BLOCK, &stop_and_continue, nullptr);
 
-    struct sigaction action = {};
-    action.sa_handler = note_signal;
-    action.sa_mask = caught_;
-    sigaction(signal_number, &action, nullptr);
+    note_by_handler(signal_number, caught_);
     const bool continued = noted[SIGCONT];
     noted[SIGCONT] = 0;
     return continued;
