@@ -1,6 +1,7 @@
 # Every input of both converters' arithmetic, against MPFR and exact integers. Under the
-# sanitizers a sample is enough to show the code clean; the plain build checks every input,
-# with MPFR on a prime stride to fit a two-core machine (run it without options for all).
+# sanitizers, and in a plain build, a sample is enough to show the code clean; the full tests
+# check every input, with MPFR on a prime stride to fit a two-core machine (run it without
+# options for all).
 # Where long double is not the 80-bit format (a double with -mlong-double-64, as with MSVC),
 # the programs take the software path alone, with nothing to check it against but MPFR: a
 # sample then, every one of it against MPFR.
@@ -10,7 +11,7 @@ if(x87)
 endif()
 if(NOT HAVE_MPFR)
     skipped_test(verify_all_inputs "MPFR is missing (apt-get install libmpfr-dev)")
-elseif(SANITIZE)
+elseif(SANITIZE OR NOT FULL_TESTS)
     add_test(NAME verify_sample_of_inputs
              COMMAND verify_all_inputs --stride=65521 --path=${host_arithmetic})
     set_tests_properties(verify_sample_of_inputs PROPERTIES LABELS verify)
