@@ -12,11 +12,16 @@ int main()
 
     std::printf("Nhap c:");
     float celsius;
-    const console::read_status read = console::read_number(celsius);
-    if (read == console::read_status::read_error)
-        return console::finish(program, console::read_error());
-    if (read != console::read_status::ok)
+    const console::Reading read = console::read_number(celsius);
+    switch (read.status) {
+    case console::read_status::no_number:
         return console::finish(program, "a number was expected");
+    case console::read_status::read_error:
+        return console::finish(program, "read error", read.error);
+    case console::read_status::out_of_range:  // a float's range ends in infinity: not here
+    case console::read_status::ok:
+        break;
+    }
 
     const float fahrenheit = fahrenheit_from_celsius(celsius);
     // C runtimes differ in a NaN's text (MinGW's drops the sign): the same "-nan" everywhere.

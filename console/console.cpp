@@ -1,113 +1,77 @@
 #include "console.h"
+#include "pause.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <limits>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace console {
 
 namespace {
 
-int read_errno = 0;
-char read_error_text[160];
-
-// A read that found no number: either the input holds none, or it could not be read.
-read_status nothing_read()
+// "program: what" and ": <reason>" for a nonzero errno, on standard error. POSIX writes it
+// straight to the descriptor, so that the stderr stream is not linked where it is not used.
+void report(const char* program, const char* what, int error)
 {
-    if (!std::ferror(stdin))
-        return read_status::no_number;
-    read_errno = errno;
-    return read_status::read_error;
+    const char* colon = error ? ": " : "";
+    const char* reason = error ? std::strerror(error) : "";
+#ifdef _WIN32
+    std::fprintf(stderr, "%s: %s%s%s\n", program, what, colon, reason);
+#else
+    dprintf(STDERR_FILENO, "%s: %s%s%s\n", program, what, colon, reason);
+#endif
 }
 
-void write_error(const char* program, int error)
+// The stream's error mark. glibc reads it in place with ferror_unlocked, which needs no lock in
+// a program of one thread and no symbol looked up at run time.
+bool stream_error(std::FILE* stream)
 {
-    std::fprintf(stderr, "%s: write error%s%s\n", program, error ? ": " : "",
-                 error ? std::strerror(error) : "");
+#ifdef __GLIBC__
+    return ferror_unlocked(stream);
+#else
+    return std::ferror(stream);
+#endif
+}
+
+// Whether everything written to standard output has gone out. A write can fail without a word
+// (a full disk, a closed descriptor): the error is kept on the stream and shows at the latest
+// when it is flushed here. errno is read only when the flush fails.
+bool flushed(const char* program)
+{
+    const bool flush_failed = std::fflush(stdout) != 0;
+    if (flush_failed || stream_error(stdout)) {
+        report(program, "write error", flush_failed ? errno : 0);
+        return false;
+    }
+    return true;
+}
+
+// Some file systems (NFS, FUSE) report a failed write only when the file is closed. A failure
+// already reported is not reported again.
+bool closed(const char* program, bool reported)
+{
+    if (std::fclose(stdout) == 0)
+        return true;
+    if (!reported)
+        report(program, "write error", errno);
+    return false;
 }
 
 }  // namespace
 
-read_status read_number(float& value)
+int finish(const char* program, const char* failure, int error)
 {
-    std::fflush(stdout);
-    return std::scanf("%f", &value) == 1 ? read_status::ok : nothing_read();
-}
-
-// scanf's "%d" is undefined for digits beyond the int range, so the same syntax is read here
-// by hand: white space, an optional sign, then digits up to the first character that cannot
-// continue the number, which is pushed back unread.
-read_status read_number(std::int32_t& value)
-{
-    std::fflush(stdout);
-    int c;
-    do
-        c = std::getchar();
-    while (c != EOF && std::isspace(c));
-
-    const bool negative = c == '-';
-    if (c == '+' || c == '-')
-        c = std::getchar();
-    if (c == EOF || !std::isdigit(c)) {
-        if (c != EOF)
-            std::ungetc(c, stdin);
-        return nothing_read();
-    }
-
-    // The magnitude is kept exact up to one past INT32_MAX, enough for INT32_MIN, and stops
-    // growing there so that any number of digits can follow.
-    constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    std::int64_t magnitude = 0;
-    for (; c != EOF && std::isdigit(c); c = std::getchar())
-        if (magnitude <= limit)
-            magnitude = magnitude * 10 + (c - '0');
-    if (c != EOF)
-        std::ungetc(c, stdin);
-    else if (std::ferror(stdin))
-        return nothing_read();
-
-    const std::int64_t signed_value = negative ? -magnitude : magnitude;
-    if (signed_value < std::numeric_limits<std::int32_t>::min() ||
-        signed_value > std::numeric_limits<std::int32_t>::max())
-        return read_status::out_of_range;
-    value = static_cast<std::int32_t>(signed_value);
-    return read_status::ok;
-}
-
-const char* read_error()
-{
-    // The C runtime on Windows does not always say why.
-    if (read_errno == 0)
-        return "read error";
-    std::snprintf(read_error_text, sizeof read_error_text, "read error: %s",
-                  std::strerror(read_errno));
-    return read_error_text;
-}
-
-int finish(const char* program, const char* failure)
-{
-    int status = 0;
-    if (failure) {
-        std::fprintf(stderr, "%s: %s\n", program, failure);
-        status = 1;
-    }
-    // A write to standard output can fail without a word (a full disk, a closed descriptor):
-    // the error is kept on the stream and shows at the latest when it is flushed here.
-    // errno is read only when the flush fails, so that a run whose writes all succeed costs no
-    // more than it must.
-    const bool flushed = std::fflush(stdout) == 0;
-    bool written = flushed && !std::ferror(stdout);
-    if (!written)
-        write_error(program, flushed ? 0 : errno);
+    if (failure)
+        report(program, failure, error);
+    const bool written = flushed(program);
+    // Whether someone sees the text is a question about descriptor 1: the pause comes before
+    // standard output is closed.
     wait_for_key();
-    // Some file systems (NFS, FUSE) report a failed write only when the file is closed.
-    if (std::fclose(stdout) != 0 && written) {
-        write_error(program, errno);
-        written = false;
-    }
-    return written ? status : 1;
+    const bool output_closed = closed(program, !written);
+    return failure || !written || !output_closed ? 1 : 0;
 }
 
 }  // namespace console

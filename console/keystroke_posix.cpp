@@ -15,8 +15,8 @@
 // a process continued behind the foreground stops as any reader of the terminal does there, and
 // an ending signal puts the terminal back before the process ends by it.
 
-#include "console.h"
 #include "key_bytes.h"
+#include "pause.h"
 #include "pause_signals.h"
 #include "terminal_mode.h"
 

@@ -1,6 +1,6 @@
 // The keystroke pause on Windows: the C runtime's own console read without echo.
 
-#include "console.h"
+#include "pause.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <conio.h>

@@ -11,11 +11,12 @@ int main()
 
     std::printf(" nhap m : ");
     std::int32_t metres;
-    switch (console::read_number(metres)) {
+    const console::Reading read = console::read_number(metres);
+    switch (read.status) {
     case console::read_status::no_number:
         return console::finish(program, "a whole number was expected");
     case console::read_status::read_error:
-        return console::finish(program, console::read_error());
+        return console::finish(program, "read error", read.error);
     case console::read_status::out_of_range:
         return console::finish(program, "the number is out of range (-2147483648 to 2147483647)");
     case console::read_status::ok:

@@ -1,21 +1,33 @@
 # The programs on this machine: through pipes, on a pseudo-terminal, with a failing close or
 # an x87 unit set otherwise at entry, and the units of the console frame and the arithmetic.
 
-# The native arithmetic whatever the x87 control word at entry: a unit test, and a whole
-# program with the word set to 53-bit precision before main by a preloaded library (not under
-# the sanitizers, whose runtime must be loaded first).
+# The programs' arithmetic whatever the x87 control word at entry: a unit test, and whole
+# programs with the word set to 53-bit or 24-bit precision before main by a preloaded library
+# (not under the sanitizers, whose runtime must be loaded first).
 set(x87 OFF)
 if(LONG_DOUBLE_IS_EXTENDED AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|i[3-6]86")
     set(x87 ON)
 endif()
 if(x87 AND NOT SANITIZE)
     enable_language(C)
-    add_library(x87_precision_53 MODULE x87_precision_53.c)
-    add_test(NAME program_with_53_bit_x87_precision
-             COMMAND sh -c "printf '3.20256298e17\\n' | LD_PRELOAD=$1 setsid -w $2; echo \" status $?\""
-                     sh $<TARGET_FILE:x87_precision_53> $<TARGET_FILE:celsius_to_fahrenheit>)
-    set_tests_properties(program_with_53_bit_x87_precision PROPERTIES
-                         PASS_REGULAR_EXPRESSION "^Nhap c:do F=576461370778714112\\.000000 status 0\n$")
+    set(x87_cases
+        53 celsius_to_fahrenheit 3.20256298e17 "Nhap c:do F=576461370778714112\\.000000"
+        24 celsius_to_fahrenheit 3.20256298e17 "Nhap c:do F=576461370778714112\\.000000"
+        53 metres_to_feet 2147483647 " nhap m : ft = 7045464349"
+        24 metres_to_feet 2147483647 " nhap m : ft = 7045464349")
+    foreach(bits 53 24)
+        add_library(x87_precision_${bits} MODULE x87_precision.c)
+        target_compile_definitions(x87_precision_${bits} PRIVATE
+                                   PRECISION_CONTROL=$<IF:$<EQUAL:${bits},53>,2,0>)
+    endforeach()
+    while(x87_cases)
+        list(POP_FRONT x87_cases bits program input expected)
+        add_test(NAME ${program}_with_${bits}_bit_x87_precision
+                 COMMAND sh -c "printf '%s\\n' \"$3\" | LD_PRELOAD=$1 setsid -w $2; echo \" status $?\""
+                         sh $<TARGET_FILE:x87_precision_${bits}> $<TARGET_FILE:${program}> ${input})
+        set_tests_properties(${program}_with_${bits}_bit_x87_precision PROPERTIES
+                             PASS_REGULAR_EXPRESSION "^${expected} status 0\n$")
+    endwhile()
 endif()
 
 # A write that fails only when standard output is closed (NFS, FUSE) is reported as a failed
@@ -70,6 +82,19 @@ if(GTest_FOUND)
     add_executable(key_bytes_tests key_bytes_test.cpp)
     target_link_libraries(key_bytes_tests PRIVATE console GTest::gtest_main)
     gtest_discover_tests(key_bytes_tests DISCOVERY_MODE PRE_TEST)
+
+    # The reading of a number, against glibc's sscanf and MPFR.
+    add_executable(number_reader_tests number_reader_test.cpp)
+    target_link_libraries(number_reader_tests PRIVATE console GTest::gtest_main)
+    find_path(MPFR_INCLUDE_DIR mpfr.h)
+    find_library(MPFR_LIBRARY mpfr)
+    find_library(GMP_LIBRARY gmp)
+    if(MPFR_INCLUDE_DIR AND MPFR_LIBRARY AND GMP_LIBRARY)
+        target_compile_definitions(number_reader_tests PRIVATE WITH_MPFR)
+        target_include_directories(number_reader_tests PRIVATE ${MPFR_INCLUDE_DIR})
+        target_link_libraries(number_reader_tests PRIVATE ${MPFR_LIBRARY} ${GMP_LIBRARY})
+    endif()
+    gtest_discover_tests(number_reader_tests DISCOVERY_MODE PRE_TEST)
 
     # The arithmetic's two paths, called directly.
     add_executable(fahrenheit_tests fahrenheit_test.cpp)

@@ -11,6 +11,7 @@
 namespace {
 
 struct Exchange {
+    const char* program;
     std::string_view input;  // may hold NUL bytes
     const char* result;      // after the prompt and the result's label; nullptr: no result
     int status;
@@ -19,115 +20,119 @@ struct Exchange {
 
 void PrintTo(const Exchange& e, std::ostream* os)
 {
-    *os << testing::PrintToString(std::string(e.input));
+    *os << e.program << " " << testing::PrintToString(std::string(e.input));
 }
 
+class Converters : public testing::TestWithParam<Exchange> {};
+
 // Standard output is the prompt, then the label and the result where there is one.
-void expect_exchange(const std::string& program, std::string_view prompt, std::string_view label,
-                     const Exchange& e)
+TEST_P(Converters, ExactBytes)
 {
-    const Outcome outcome = run(program, e.input);
+    const Exchange& e = GetParam();
+    const bool celsius = std::string_view(e.program) == "celsius_to_fahrenheit";
+    const std::string prompt = celsius ? CELSIUS_PROMPT : METRES_PROMPT;
+    const std::string label = celsius ? CELSIUS_RESULT : METRES_RESULT;
+    const Outcome outcome = run(e.program, e.input);
     EXPECT_FALSE(outcome.timed_out);
-    const std::string out =
-        std::string(prompt) + (e.result ? std::string(label) + e.result : std::string());
-    EXPECT_EQ(outcome.out, programs.text(out));
+    EXPECT_EQ(outcome.out, programs.text(prompt + (e.result ? label + e.result : std::string())));
     EXPECT_EQ(outcome.err, programs.text(e.err));
     EXPECT_EQ(outcome.exit_code, e.status);
 }
 
-class Celsius : public testing::TestWithParam<Exchange> {};
-
-TEST_P(Celsius, ExactBytes)
-{
-    expect_exchange("celsius_to_fahrenheit", CELSIUS_PROMPT, CELSIUS_RESULT, GetParam());
-}
-
+constexpr const char* c = "celsius_to_fahrenheit";
+constexpr const char* m = "metres_to_feet";
 constexpr const char* no_number = "celsius_to_fahrenheit: a number was expected\n";
-
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Table, Celsius, testing::Values(
-    Exchange{"100\n", "212.000000", 0},
-    Exchange{"0\n", "32.000000", 0},
-    Exchange{"-40\n", "-40.000000", 0},
-    // The float nearest to 98.6, not 98.6 itself.
-    Exchange{"37\n", "98.599998", 0},
-    // Rounding to float after each step would give -867.460083.
-    Exchange{"-499.7\n", "-867.460022", 0},
-    // A double pipeline gives 288230651029618688 here, a quad one 590296443677403250688 below.
-    Exchange{"1.60128149e17\n", "288230685389357056.000000", 0},
-    Exchange{"3.27942449e20\n", "590296373308659073024.000000", 0},
-    Exchange{"-0\n", "32.000000", 0},
-    Exchange{"1e-45\n", "32.000000", 0},
-    Exchange{"0x1p4\n", "60.799999", 0},
-    // The rest of the line is not read; blank lines before the number are skipped.
-    Exchange{"37 degrees\n", "98.599998", 0},
-    Exchange{"37abc", "98.599998", 0},
-    Exchange{"  \n\n\t 37\n", "98.599998", 0},
-    Exchange{"37", "98.599998", 0},
-    // A comma ends the number, as in C's scanf.
-    Exchange{"36,6\n", "96.800003", 0},
-    // Beyond the float range: the input itself, or only the result.
-    Exchange{"inf\n", "inf", 0},
-    Exchange{"-Infinity\n", "-inf", 0},
-    Exchange{"nan\n", "nan", 0},
-    Exchange{"-nan\n", "-nan", 0},
-    Exchange{"NAN(123)\n", "nan", 0},
-    Exchange{"1e39\n", "inf", 0},
-    Exchange{"3e38\n", "inf", 0},
-    Exchange{"-3e38\n", "-inf", 0},
-    Exchange{"1.89e38\n", "340199979773128430378112533697044414464.000000", 0},
-    // No number at all.
-    Exchange{"abc\n", nullptr, 1, no_number},
-    // UTF-16 with its byte order mark, as Windows PowerShell 5.1 writes a file.
-    Exchange{std::string_view("\xff\xfe" "3\0" "7\0" "\r\0\n\0", 10), nullptr, 1, no_number},
-    Exchange{"", nullptr, 1, no_number},
-    Exchange{"  \n \n", nullptr, 1, no_number},
-    Exchange{"-\n", nullptr, 1, no_number},
-    Exchange{".\n", nullptr, 1, no_number}));
-// clang-format on
-
-class Metres : public testing::TestWithParam<Exchange> {};
-
-TEST_P(Metres, ExactBytes)
-{
-    expect_exchange("metres_to_feet", METRES_PROMPT, METRES_RESULT, GetParam());
-}
-
 constexpr const char* no_integer = "metres_to_feet: a whole number was expected\n";
 constexpr const char* out_of_range =
     "metres_to_feet: the number is out of range (-2147483648 to 2147483647)\n";
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Table, Metres, testing::Values(
-    Exchange{"1\n", "3", 0},
-    Exchange{"10\n", "32", 0},
-    Exchange{"100\n", "328", 0},
-    Exchange{"0\n", "0", 0},
-    Exchange{"1250\n", "4101", 0},
-    Exchange{"-1250\n", "-4101", 0},
-    Exchange{"12500000\n", "41010000", 0},
+INSTANTIATE_TEST_SUITE_P(Celsius, Converters, testing::Values(
+    Exchange{c, "100\n", "212.000000", 0},
+    Exchange{c, "0\n", "32.000000", 0},
+    Exchange{c, "-40\n", "-40.000000", 0},
+    // The float nearest to 98.6, not 98.6 itself.
+    Exchange{c, "37\n", "98.599998", 0},
+    // Rounding to float after each step would give -867.460083.
+    Exchange{c, "-499.7\n", "-867.460022", 0},
+    // A double pipeline gives 288230651029618688 here, a quad one 590296443677403250688 below.
+    Exchange{c, "1.60128149e17\n", "288230685389357056.000000", 0},
+    Exchange{c, "3.27942449e20\n", "590296373308659073024.000000", 0},
+    Exchange{c, "-0\n", "32.000000", 0},
+    Exchange{c, "1e-45\n", "32.000000", 0},
+    Exchange{c, "0x1p4\n", "60.799999", 0},
+    // The rest of the line is not read; blank lines before the number are skipped.
+    Exchange{c, "37 degrees\n", "98.599998", 0},
+    Exchange{c, "37abc", "98.599998", 0},
+    Exchange{c, "  \n\n\t 37\n", "98.599998", 0},
+    Exchange{c, "37", "98.599998", 0},
+    // A comma ends the number, as in C's scanf.
+    Exchange{c, "36,6\n", "96.800003", 0},
+    // An exponent without digits, and a hexadecimal number without any, read as glibc's scanf
+    // reads them, on every C library.
+    Exchange{c, "1e\n", "33.799999", 0},
+    Exchange{c, "1e+\n", "33.799999", 0},
+    Exchange{c, "1e 5\n", "33.799999", 0},
+    Exchange{c, "0x1p\n", "33.799999", 0},
+    Exchange{c, "0x1p-\n", "33.799999", 0},
+    Exchange{c, "0x.\n", "32.000000", 0},
+    Exchange{c, "0x.p1\n", "32.000000", 0},
+    Exchange{c, "0xp1\n", nullptr, 1, no_number},
+    Exchange{c, "0xP3\n", nullptr, 1, no_number},
+    // Beyond the float range: the input itself, or only the result.
+    Exchange{c, "inf\n", "inf", 0},
+    Exchange{c, "-Infinity\n", "-inf", 0},
+    Exchange{c, "nan\n", "nan", 0},
+    Exchange{c, "-nan\n", "-nan", 0},
+    Exchange{c, "NAN(123)\n", "nan", 0},
+    Exchange{c, "nan(12\n", "nan", 0},
+    Exchange{c, "-nan(-1)\n", "-nan", 0},
+    Exchange{c, "1e39\n", "inf", 0},
+    Exchange{c, "3e38\n", "inf", 0},
+    Exchange{c, "-3e38\n", "-inf", 0},
+    Exchange{c, "1.89e38\n", "340199979773128430378112533697044414464.000000", 0},
+    // A UTF-8 file with a byte-order mark, as Notepad and PowerShell 5.1's Out-File write it.
+    Exchange{c, "\xef\xbb\xbf" "37\r\n", "98.599998", 0},
+    // No number at all.
+    Exchange{c, "abc\n", nullptr, 1, no_number},
+    // UTF-16 with its byte order mark, as Windows PowerShell 5.1 writes a file.
+    Exchange{c, std::string_view("\xff\xfe" "3\0" "7\0" "\r\0\n\0", 10), nullptr, 1, no_number},
+    Exchange{c, "", nullptr, 1, no_number},
+    Exchange{c, "  \n \n", nullptr, 1, no_number},
+    Exchange{c, "-\n", nullptr, 1, no_number},
+    Exchange{c, ".\n", nullptr, 1, no_number}));
+
+INSTANTIATE_TEST_SUITE_P(Metres, Converters, testing::Values(
+    Exchange{m, "1\n", "3", 0},
+    Exchange{m, "10\n", "32", 0},
+    Exchange{m, "100\n", "328", 0},
+    Exchange{m, "0\n", "0", 0},
+    Exchange{m, "1250\n", "4101", 0},
+    Exchange{m, "-1250\n", "-4101", 0},
+    Exchange{m, "12500000\n", "41010000", 0},
     // Cut toward zero, not floored.
-    Exchange{"-1\n", "-3", 0},
-    Exchange{"-3\n", "-9", 0},
+    Exchange{m, "-1\n", "-3", 0},
+    Exchange{m, "-3\n", "-9", 0},
     // The read stops at the first character that cannot continue a whole number.
-    Exchange{"12.7\n", "39", 0},
-    Exchange{"+42\n", "137", 0},
-    Exchange{"  \n 0042 m\n", "137", 0},
+    Exchange{m, "12.7\n", "39", 0},
+    Exchange{m, "+42\n", "137", 0},
+    Exchange{m, "  \n 0042 m\n", "137", 0},
+    Exchange{m, "\xef\xbb\xbf" "1250\r\n", "4101", 0},
     // Where the feet no longer fit 32 bits, up to both ends of the 32-bit count.
-    Exchange{"654553000\n", "2147457482", 0},
-    Exchange{"654554000\n", "2147460763", 0},
-    Exchange{"654560000\n", "2147480448", 0},
-    Exchange{"654570000\n", "2147513256", 0},
-    Exchange{"2147483647\n", "7045464349", 0},
-    Exchange{"-2147483648\n", "-7045464352", 0},
-    Exchange{"2147483648\n", nullptr, 1, out_of_range},
-    Exchange{"-2147483649\n", nullptr, 1, out_of_range},
-    Exchange{"99999999999999999999\n", nullptr, 1, out_of_range},
-    Exchange{"abc\n", nullptr, 1, no_integer},
-    Exchange{"", nullptr, 1, no_integer},
-    Exchange{" \n\n", nullptr, 1, no_integer},
-    Exchange{"+\n", nullptr, 1, no_integer},
-    Exchange{".5\n", nullptr, 1, no_integer}));
+    Exchange{m, "654553000\n", "2147457482", 0},
+    Exchange{m, "654554000\n", "2147460763", 0},
+    Exchange{m, "654560000\n", "2147480448", 0},
+    Exchange{m, "654570000\n", "2147513256", 0},
+    Exchange{m, "2147483647\n", "7045464349", 0},
+    Exchange{m, "-2147483648\n", "-7045464352", 0},
+    Exchange{m, "2147483648\n", nullptr, 1, out_of_range},
+    Exchange{m, "-2147483649\n", nullptr, 1, out_of_range},
+    Exchange{m, "99999999999999999999\n", nullptr, 1, out_of_range},
+    Exchange{m, "abc\n", nullptr, 1, no_integer},
+    Exchange{m, "", nullptr, 1, no_integer},
+    Exchange{m, " \n\n", nullptr, 1, no_integer},
+    Exchange{m, "+\n", nullptr, 1, no_integer},
+    Exchange{m, ".5\n", nullptr, 1, no_integer}));
 // clang-format on
 
 const std::string card = card_text();

@@ -2,8 +2,9 @@
 // - every float but the NaNs: the extended-precision Fahrenheit against MPFR at 64-bit
 //   precision rounding to nearest (the independent reference, where MPFR is built in), and,
 //   where the processor has the 80-bit format, the native path against the software path;
-// - every 32-bit count of metres: the whole feet in extended and in double precision against
-//   the exact integer product cut toward zero.
+// - every 32-bit count of metres: the whole feet, in whole numbers, against the exact product
+//   with 32808/10000 cut toward zero, and against the earlier floating-point way, the count
+//   times the double nearest 3.2808 in long double and in double.
 // A platform that has neither MPFR nor the native path (64-bit ARM under emulation) is proved
 // against another that has: --digests prints a digest of its results for each block of inputs,
 // and --compare-digests=FILE (- for standard input) checks such a list against this platform's
@@ -145,19 +146,29 @@ void check_float(std::uint32_t bits, bool ask_mpfr, Reference& reference, Counts
     }
 }
 
+// The whole feet as the programs once computed them, in floating point: the count times the
+// double nearest 3.2808, cut toward zero.
+template <typename Real>
+std::int64_t feet_in_floating_point(std::int32_t metres)
+{
+    const double feet_per_metre = 3.2808;
+    return static_cast<std::int64_t>(static_cast<Real>(metres) * static_cast<Real>(feet_per_metre));
+}
+
 void check_count(std::uint32_t bits, Counts& counts, Digest& digest)
 {
     const auto metres = static_cast<std::int32_t>(bits);
     ++counts.counts;
+    const std::int64_t feet = feet_from_metres(metres);
+    digest.add(static_cast<std::uint64_t>(feet));
     // Integer division truncates toward zero.
-    const std::int64_t exact = std::int64_t{metres} * 32808 / 10000;
-    const std::int64_t got[] = {feet_from_metres_in<long double>(metres),
-                                feet_from_metres_in<double>(metres)};
-    digest.add(static_cast<std::uint64_t>(got[0]));
-    for (const std::int64_t feet : got)
-        if (feet != exact) {
+    const std::int64_t expected[] = {std::int64_t{metres} * 32808 / 10000,
+                                     feet_in_floating_point<long double>(metres),
+                                     feet_in_floating_point<double>(metres)};
+    for (const std::int64_t other : expected)
+        if (feet != other) {
             ++counts.mismatches;
-            report("feet", bits, std::to_string(exact).c_str(), std::to_string(feet).c_str());
+            report("feet", bits, std::to_string(other).c_str(), std::to_string(feet).c_str());
         }
 }
 

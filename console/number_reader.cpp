@@ -1,0 +1,319 @@
+#include "number_reader.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace console {
+
+Input::Input(std::string_view text)
+    : at_(reinterpret_cast<const unsigned char*>(text.data())), end_(at_ + text.size())
+{
+}
+
+int Input::next()
+{
+    while (at_ == end_) {
+        if (descriptor_ < 0 || error_ >= 0)
+            return end;
+#ifdef _WIN32
+        const int got = _read(descriptor_, buffer_, sizeof buffer_);
+#else
+        const ssize_t got = read(descriptor_, buffer_, sizeof buffer_);
+#endif
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            // The end stays the end: a terminal's next line is not read after it.
+            descriptor_ = -1;
+            if (got < 0)
+                error_ = errno;
+            return end;
+        }
+        at_ = buffer_;
+        end_ = buffer_ + got;
+    }
+    ++taken_;
+    return *at_++;
+}
+
+void Input::give_back(int byte)
+{
+    if (byte == end)
+        return;
+    --at_;
+    --taken_;
+}
+
+namespace {
+
+// The C locale's classes, whatever locale the process has.
+bool is_space(int c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool is_digit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int lower(int c)
+{
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
+
+bool is_hex_digit(int c)
+{
+    return is_digit(c) || (lower(c) >= 'a' && lower(c) <= 'f');
+}
+
+// No number: either the input holds none, or it could not be read.
+Reading nothing_read(const Input& input)
+{
+    if (input.error() >= 0)
+        return {read_status::read_error, input.error()};
+    return {read_status::no_number};
+}
+
+// Reads past a UTF-8 byte-order mark at the start of the input, as Notepad and PowerShell 5.1
+// write one, and past white space; returns the first byte after them. A start of the mark that
+// does not go on as one cannot begin a number either, and is returned as end.
+int first_after_space(Input& input)
+{
+    int c = input.next();
+    if (input.taken() == 1 && c == 0xef)
+        c = input.next() == 0xbb && input.next() == 0xbf ? input.next() : Input::end;
+    while (is_space(c))
+        c = input.next();
+    return c;
+}
+
+// Reads the rest of a word whose first letter has been read, in either case; false at the
+// first letter that differs.
+bool rest_of_word(Input& input, const char* rest)
+{
+    for (; *rest; ++rest)
+        if (lower(input.next()) != *rest)
+            return false;
+    return true;
+}
+
+// Writes n in decimal, with its sign, and a NUL after it.
+void write_decimal(char* at, long long n)
+{
+    if (n < 0)
+        *at++ = '-';
+    char reversed[24];
+    int count = 0;
+    for (unsigned long long rest = n < 0 ? 0 - static_cast<unsigned long long>(n) : n;
+         count == 0 || rest > 0; rest /= 10)
+        reversed[count++] = static_cast<char>('0' + rest % 10);
+    while (count > 0)
+        *at++ = reversed[--count];
+    *at = '\0';
+}
+
+// The digits of a number in the form strtof takes, whatever their count: the first
+// kept_digits significant ones, then one more nonzero digit where any nonzero digit follows
+// them, which rounds as they do, and the exponent that puts the point in its place.
+class NumberText {
+public:
+    explicit NumberText(bool hex) : hex_(hex) {}
+
+    void add_digit(int c, bool after_point)
+    {
+        if (count_ == 0 && c == '0') {
+            scale_ -= after_point;
+            return;
+        }
+        if (count_ < kept_digits) {
+            digits_[count_++] = static_cast<char>(c);
+            scale_ -= after_point;
+        } else {
+            beyond_ = beyond_ || c != '0';
+            scale_ += !after_point;
+        }
+    }
+
+    void add_exponent_digit(int c)
+    {
+        // Far beyond any float's range, where it stops growing.
+        if (exponent_ < 100000000)
+            exponent_ = exponent_ * 10 + (c - '0');
+    }
+    void set_exponent_negative() { exponent_negative_ = true; }
+
+    float value(bool negative)
+    {
+        char text[kept_digits + 40];
+        char* at = text;
+        if (negative)
+            *at++ = '-';
+        if (count_ == 0) {
+            *at++ = '0';
+            *at = '\0';
+        } else {
+            if (hex_) {
+                *at++ = '0';
+                *at++ = 'x';
+            }
+            for (int i = 0; i < count_; ++i)
+                *at++ = digits_[i];
+            long long scale = scale_;
+            if (beyond_) {
+                *at++ = '1';
+                --scale;
+            }
+            // A hex digit is four binary places; the exponent of a hex number is binary.
+            const long long exponent =
+                (exponent_negative_ ? -exponent_ : exponent_) + (hex_ ? 4 * scale : scale);
+            *at++ = hex_ ? 'p' : 'e';
+            write_decimal(at, exponent);
+        }
+        return std::strtof(text, nullptr);
+    }
+
+private:
+    // More than a float's midpoint between two neighbours can have: the digits kept decide
+    // every rounding.
+    static constexpr int kept_digits = 200;
+
+    bool hex_;
+    char digits_[kept_digits];
+    int count_ = 0;
+    bool beyond_ = false;
+    long long scale_ = 0;  // the power of the base by which the kept digits are multiplied
+    long long exponent_ = 0;
+    bool exponent_negative_ = false;
+};
+
+}  // namespace
+
+// As glibc's scanf reads "%f": an optional sign; "nan", "inf" or "infinity" in any case; or
+// digits with at most one point, decimal or after 0x hexadecimal, and an exponent (e, or p
+// after 0x) whose digits may be missing ("1e" reads 1). The first byte that cannot continue
+// the number is given back. A NaN keeps its sign, as glibc gives it.
+Reading read_float(Input& input, float& value)
+{
+    int c = first_after_space(input);
+    const bool negative = c == '-';
+    if (c == '-' || c == '+')
+        c = input.next();
+    if (c == Input::end)
+        return nothing_read(input);
+
+    if (lower(c) == 'n') {
+        if (!rest_of_word(input, "an"))
+            return nothing_read(input);
+        value = std::copysign(std::numeric_limits<float>::quiet_NaN(), negative ? -1.0f : 1.0f);
+        return {read_status::ok};
+    }
+    if (lower(c) == 'i') {
+        if (!rest_of_word(input, "nf"))
+            return nothing_read(input);
+        c = input.next();
+        if (lower(c) == 'i') {
+            if (!rest_of_word(input, "nity"))
+                return nothing_read(input);
+        } else {
+            input.give_back(c);
+        }
+        value = negative ? -std::numeric_limits<float>::infinity()
+                         : std::numeric_limits<float>::infinity();
+        return {read_status::ok};
+    }
+
+    bool hex = false;
+    bool digits = false;  // a digit of the number itself: 0x is not one
+    if (c == '0') {
+        c = input.next();
+        if (lower(c) == 'x') {
+            hex = true;
+            c = input.next();
+        } else {
+            digits = true;
+        }
+    }
+    NumberText number(hex);
+    const int exponent_mark = hex ? int{'p'} : int{'e'};
+    bool point = false, exponent = false, exponent_sign_allowed = false;
+    for (;; c = input.next()) {
+        const bool sign_allowed = exponent_sign_allowed;
+        exponent_sign_allowed = false;
+        if (exponent && is_digit(c)) {
+            number.add_exponent_digit(c);
+        } else if (!exponent && (hex ? is_hex_digit(c) : is_digit(c))) {
+            number.add_digit(c, point);
+            digits = true;
+        } else if (sign_allowed && (c == '-' || c == '+')) {
+            if (c == '-')
+                number.set_exponent_negative();
+        } else if (digits && !exponent && lower(c) == exponent_mark) {
+            exponent = exponent_sign_allowed = true;
+        } else if (!point && !exponent && c == '.') {
+            point = true;
+        } else {
+            input.give_back(c);
+            break;
+        }
+    }
+    // 0x. reads as zero, but 0x alone, like a lone point, is no number.
+    if (!digits && !(hex && point))
+        return nothing_read(input);
+    value = number.value(negative);
+    return {read_status::ok};
+}
+
+// As scanf's "%d": white space, an optional sign, then digits up to the first byte that cannot
+// continue the number, which is given back.
+Reading read_whole_number(Input& input, std::int32_t& value)
+{
+    int c = first_after_space(input);
+    const bool negative = c == '-';
+    if (c == '+' || c == '-')
+        c = input.next();
+    if (!is_digit(c))
+        return nothing_read(input);
+
+    // The magnitude is kept exact up to one past INT32_MAX, enough for INT32_MIN, and stops
+    // growing there so that any number of digits can follow.
+    constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t magnitude = 0;
+    for (; is_digit(c); c = input.next())
+        if (magnitude <= limit)
+            magnitude = magnitude * 10 + (c - '0');
+    input.give_back(c);
+    if (c == Input::end && input.error() >= 0)
+        return nothing_read(input);
+
+    const std::int64_t signed_value = negative ? -magnitude : magnitude;
+    if (signed_value < std::numeric_limits<std::int32_t>::min() ||
+        signed_value > std::numeric_limits<std::int32_t>::max())
+        return {read_status::out_of_range};
+    value = static_cast<std::int32_t>(signed_value);
+    return {read_status::ok};
+}
+
+Reading read_number(float& value)
+{
+    std::fflush(stdout);
+    Input input(0);
+    return read_float(input, value);
+}
+
+Reading read_number(std::int32_t& value)
+{
+    std::fflush(stdout);
+    Input input(0);
+    return read_whole_number(input, value);
+}
+
+}  // namespace console
