@@ -13,7 +13,10 @@
 // Once paused, the process follows the terminal as it is handed around: a stop signal gives the
 // terminal back before the process stops, SIGCONT takes it again in whatever mode it is then,
 // a process continued behind the foreground stops as any reader of the terminal does there, and
-// an ending signal puts the terminal back before the process ends by it.
+// an ending signal puts the terminal back before the process ends by it. The terminal can also
+// be taken without a signal, when the program that started this one has gone and the shell
+// takes its terminal back: the wait looks who has it every foreground_check_ms, puts the normal
+// mode back and ends.
 
 #include "key_bytes.h"
 #include "pause.h"
@@ -23,7 +26,7 @@
 #include <cerrno>
 #include <ctime>
 #include <unistd.h>
-#if defined(__APPLE__)
+#if defined(__APPLE__) || defined(CONSOLE_PAUSE_WITH_PSELECT)
 #include <sys/select.h>
 #else
 #include <poll.h>
@@ -31,31 +34,36 @@
 
 namespace {
 
-// Sleeps until the terminal has a byte, a caught signal comes (false, errno EINTR) or
-// timeout_ms passes (false, errno 0); -1 waits with no limit. The signal mask is swapped for
-// the sleep alone, so that a signal that came before it wakes it at once.
-bool byte_ready(int tty, int timeout_ms, const sigset_t* waking_mask)
+constexpr int foreground_check_ms = 100;
+
+enum class Wake { byte, late, signal, gone };
+
+// Sleeps until the terminal has a byte, a handled signal comes or timeout_ms passes. The signal
+// mask is swapped for the sleep alone, in the same system call, so that a signal that came
+// before it wakes it at once.
+Wake sleep_for_byte(int tty, int timeout_ms, const sigset_t* waking_mask)
 {
     const timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-    const timespec* until = timeout_ms < 0 ? nullptr : &limit;
-#if defined(__APPLE__)
-    // poll does not work on terminal devices on macOS; select takes descriptors below
-    // FD_SETSIZE only.
-    if (tty >= FD_SETSIZE) {
-        errno = EBADF;
-        return false;
-    }
+#if defined(__APPLE__) || defined(CONSOLE_PAUSE_WITH_PSELECT)
+    // poll does not work on terminal devices on macOS. Its pselect swaps the mask in the
+    // kernel (a system call of its own since Mac OS X 10.5); an emulation that swapped it
+    // around select would let a signal that comes between the two wait for the next check.
+    // select takes descriptors below FD_SETSIZE only.
+    if (tty >= FD_SETSIZE)
+        return Wake::gone;
     fd_set ready;
     FD_ZERO(&ready);
     FD_SET(tty, &ready);
-    const int found = pselect(tty + 1, &ready, nullptr, nullptr, until, waking_mask);
+    const int found = pselect(tty + 1, &ready, nullptr, nullptr, &limit, waking_mask);
 #else
     pollfd ready{tty, POLLIN, 0};
-    const int found = ppoll(&ready, 1, until, waking_mask);
+    const int found = ppoll(&ready, 1, &limit, waking_mask);
 #endif
+    if (found > 0)
+        return Wake::byte;
     if (found == 0)
-        errno = 0;
-    return found > 0;
+        return Wake::late;
+    return errno == EINTR ? Wake::signal : Wake::gone;
 }
 
 }  // namespace
@@ -81,7 +89,8 @@ void wait_for_key(int rest_of_key_ms)
 
     PauseSignals signals;
     KeyBytes key;
-    int timeout_ms = -1;  // no limit for a key's first byte
+    bool key_started = false;
+    bool continued = false;  // by SIGCONT since the process last had the foreground
     for (;;) {
         signals.collect();
         if (const int s = signals.take_ending()) {
@@ -90,39 +99,54 @@ void wait_for_key(int rest_of_key_ms)
         }
         if (const int s = signals.take_stop()) {
             terminal.put_back();
-            signals.stop_by(s);
+            continued = signals.stop_by(s) || continued;
             continue;
         }
+        continued = signals.take_continued() || continued;
+
         const TerminalMode::Holder holder = terminal.holder();
         if (holder == TerminalMode::Holder::nobody)
             break;
-        // Continued behind the foreground (bg): stopped as a reader there is, until fg.
         if (holder == TerminalMode::Holder::another_job) {
-            if (!signals.stop_by(SIGTTIN))
-                break;
-            continue;
-        }
-        if (!terminal.set_pause_mode()) {
-            if (errno == EINTR)
+            // Continued behind the foreground (bg): stopped as a reader there is, until fg.
+            if (continued && signals.stop_by(SIGTTIN))
                 continue;
+            // Taken while the process waited, or it cannot stop: the pause ends.
             break;
         }
+        continued = false;
 
-        if (!byte_ready(terminal.descriptor(), timeout_ms, signals.waking_mask())) {
-            if (errno == EINTR)
-                continue;
+        const TerminalMode::Change change =
+            signals.foreground_only([&terminal] { return terminal.set_pause_mode(); });
+        if (change == TerminalMode::Change::failed)
+            break;
+        // What came while the mode was changed (the SIGTTOU of a refusal) is acted on first.
+        if (change == TerminalMode::Change::refused || signals.any_noted())
+            continue;
+
+        const Wake wake = sleep_for_byte(terminal.descriptor(),
+                                         key_started ? rest_of_key_ms : foreground_check_ms,
+                                         signals.waking_mask());
+        if (wake == Wake::gone)
+            break;
+        if (wake == Wake::late && key_started)
             break;  // the rest of the key is late: it is complete
-        }
+        if (wake != Wake::byte)
+            continue;
         unsigned char byte;
         const ssize_t got = read(terminal.descriptor(), &byte, 1);
         if (got < 0 && (errno == EAGAIN || errno == EINTR))
             continue;  // another reader took the byte first
+        // Stopped and continued behind the foreground between the sleep and the read: the loop
+        // stops as a reader there does.
+        if (got < 0 && errno == EIO && terminal.holder() == TerminalMode::Holder::another_job)
+            continue;
         if (got != 1)
             break;  // hung up
         // One byte at a time, so that a key typed after this one stays for the shell.
         if (key.complete_with(byte))
             break;
-        timeout_ms = rest_of_key_ms;
+        key_started = true;
     }
     terminal.put_back();
 }

@@ -26,31 +26,20 @@ constexpr int ending_signals[] = {
 
 constexpr int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
-volatile sig_atomic_t noted[NSIG];
-struct sigaction saved_actions[NSIG];
-bool caught[NSIG];
+// What the handlers write, the one state they can reach. A handler runs only while the wait
+// sleeps or changes the terminal's mode, with every handled signal blocked, so the set is never
+// written and read at once.
+sigset_t noted;
 
 extern "C" void note_signal(int signal_number)
 {
-    noted[signal_number] = 1;
+    sigaddset(&noted, signal_number);
 }
 
 bool is_ignored(int signal_number)
 {
     struct sigaction action;
     return sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
-}
-
-// The handler that notes the signal, with every caught signal blocked while it runs. No
-// SA_RESTART: a change of the terminal's mode from outside the foreground must fail with EINTR
-// after the kernel's SIGTTOU, not be tried again for ever.
-void note_by_handler(int signal_number, const sigset_t& caught)
-{
-    struct sigaction action = {};
-    action.sa_handler = note_signal;
-    action.sa_mask = caught;
-    action.sa_flags = 0;
-    sigaction(signal_number, &action, nullptr);
 }
 
 void set_default_action(int signal_number)
@@ -60,13 +49,24 @@ void set_default_action(int signal_number)
     sigaction(signal_number, &action, nullptr);
 }
 
+// Takes signal_number from the noted set, if it is there.
+bool take(int signal_number)
+{
+    if (!sigismember(&noted, signal_number))
+        return false;
+    sigdelset(&noted, signal_number);
+    return true;
+}
+
 template <typename Each>
-void for_each_caught_signal(Each each)
+void for_each_signal_of_the_pause(Each each)
 {
     for (int s : ending_signals)
         each(s);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
         each(s);
+#endif
     for (int s : stop_signals)
         each(s);
     each(SIGCONT);
@@ -81,58 +81,96 @@ bool started_with_interrupts_ignored()
 
 PauseSignals::PauseSignals()
 {
-    sigemptyset(&caught_);
-    for_each_caught_signal([this](int s) { sigaddset(&caught_, s); });
-    sigprocmask(SIG_BLOCK, &caught_, &waking_);
+    sigemptyset(&noted);
+    sigemptyset(&ttou_);
+    sigaddset(&ttou_, SIGTTOU);
+    sigemptyset(&handled_);
+    for_each_signal_of_the_pause([this](int s) { sigaddset(&handled_, s); });
+    sigprocmask(SIG_BLOCK, &handled_, &waking_);
 
-    for_each_caught_signal([this](int s) {
-        noted[s] = 0;
-        sigaction(s, nullptr, &saved_actions[s]);
-        // A signal the process was started to ignore (nohup, trap '' INT) stays ignored.
-        // SIGCONT continues the process all the same; catching it only lets it wake the wait.
-        caught[s] = s == SIGCONT || saved_actions[s].sa_handler != SIG_IGN;
-        if (!caught[s]) {
-            sigdelset(&caught_, s);
+    for_each_signal_of_the_pause([this](int s) {
+        if (saved_count_ == most_handled) {
+            sigdelset(&handled_, s);
             return;
         }
-        note_by_handler(s, caught_);
+        Saved& saved = saved_[saved_count_];
+        sigaction(s, nullptr, &saved.action);
+        // A signal the process was started to ignore (nohup, trap '' INT) stays ignored, but for
+        // two: SIGCONT continues the process all the same, and catching it only lets it wake the
+        // wait; SIGTTOU ignored would let a change of the terminal's mode through from outside
+        // the foreground, so it is handled, and dropped when it comes.
+        if (saved.action.sa_handler == SIG_IGN && s != SIGCONT && s != SIGTTOU) {
+            sigdelset(&handled_, s);
+            return;
+        }
+        saved.signal_number = s;
+        ++saved_count_;
+        handle(s);
     });
 }
 
 PauseSignals::~PauseSignals()
 {
-    for (int s = 1; s < NSIG; ++s)
-        if (caught[s]) {
-            sigaction(s, &saved_actions[s], nullptr);
-            caught[s] = false;
-        }
+    for (int i = 0; i < saved_count_; ++i)
+        sigaction(saved_[i].signal_number, &saved_[i].action, nullptr);
     sigprocmask(SIG_SETMASK, &waking_, nullptr);
+}
+
+// The noting handler, with every handled signal blocked while it runs. No SA_RESTART: a change
+// of the terminal's mode from outside the foreground must fail with EINTR after the kernel's
+// SIGTTOU, not be tried again for ever.
+void PauseSignals::handle(int signal_number)
+{
+    struct sigaction action = {};
+    action.sa_handler = note_signal;
+    action.sa_mask = handled_;
+    action.sa_flags = 0;
+    sigaction(signal_number, &action, nullptr);
+}
+
+bool PauseSignals::ignored_at_start(int signal_number) const
+{
+    for (int i = 0; i < saved_count_; ++i)
+        if (saved_[i].signal_number == signal_number)
+            return saved_[i].action.sa_handler == SIG_IGN;
+    return true;
 }
 
 void PauseSignals::collect()
 {
     sigprocmask(SIG_SETMASK, &waking_, nullptr);
-    sigprocmask(SIG_BLOCK, &caught_, nullptr);
+    sigprocmask(SIG_BLOCK, &handled_, nullptr);
+}
+
+bool PauseSignals::any_noted() const
+{
+    bool any = false;
+    for_each_signal_of_the_pause([&any](int s) { any = any || sigismember(&noted, s); });
+    return any;
 }
 
 int PauseSignals::take_ending()
 {
-    for (int s = 1; s < NSIG; ++s)
-        if (noted[s] && s != SIGCONT && s != SIGTSTP && s != SIGTTIN && s != SIGTTOU) {
-            noted[s] = 0;
-            return s;
-        }
-    return 0;
+    int found = 0;
+    for_each_signal_of_the_pause([&found](int s) {
+        const bool stop_or_continue = s == SIGTSTP || s == SIGTTIN || s == SIGTTOU || s == SIGCONT;
+        if (found == 0 && !stop_or_continue && take(s))
+            found = s;
+    });
+    return found;
 }
 
 int PauseSignals::take_stop()
 {
     for (int s : stop_signals)
-        if (noted[s]) {
-            noted[s] = 0;
+        if (take(s) && !ignored_at_start(s))
             return s;
-        }
     return 0;
+}
+
+bool PauseSignals::take_continued()
+{
+    return take(SIGCONT);
 }
 
 void PauseSignals::end_by(int signal_number)
@@ -149,10 +187,10 @@ void PauseSignals::end_by(int signal_number)
 
 bool PauseSignals::stop_by(int signal_number)
 {
-    if (!caught[signal_number])
+    if (ignored_at_start(signal_number))
         return false;
     set_default_action(signal_number);
-    noted[SIGCONT] = 0;
+    take(SIGCONT);
     raise(signal_number);
     // Delivered here: the process stops until SIGCONT, whose handler then runs before the
     // mask is set again. An orphaned process group drops the stop and goes straight on.
@@ -163,10 +201,8 @@ bool PauseSignals::stop_by(int signal_number)
     sigprocmask(SIG_UNBLOCK, &stop_and_continue, nullptr);
     sigprocmask(SIG_BLOCK, &stop_and_continue, nullptr);
 
-    note_by_handler(signal_number, caught_);
-    const bool continued = noted[SIGCONT];
-    noted[SIGCONT] = 0;
-    return continued;
+    handle(signal_number);
+    return take(SIGCONT);
 }
 
 }  // namespace console

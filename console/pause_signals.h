@@ -1,10 +1,11 @@
 // The signals during the pause. Their handlers only take note; the wait acts on what was noted
-// between two sleeps, so that putting the terminal back, stopping and ending all happen in one
+// before each sleep, so that putting the terminal back, stopping and ending all happen in one
 // place, outside any handler.
 //
-// The signals caught are those whose default action ends the process, the catchable stop
+// The signals handled are those whose default action ends the process, the catchable stop
 // signals and SIGCONT. They are blocked for the whole pause except while it sleeps, so that one
-// that comes while the wait is busy wakes the next sleep at once instead of being missed.
+// that comes while the wait is busy wakes the next sleep at once instead of being missed, and
+// SIGTTOU also while the terminal's mode is changed (see foreground_only).
 #pragma once
 
 #include <csignal>
@@ -15,6 +16,7 @@ namespace console {
 // started with `&` where there is no job control.
 bool started_with_interrupts_ignored();
 
+// One object at a time: the handlers note into one set for the whole process.
 class PauseSignals {
 public:
     PauseSignals();
@@ -22,13 +24,31 @@ public:
     PauseSignals(const PauseSignals&) = delete;
     PauseSignals& operator=(const PauseSignals&) = delete;
 
-    // The mask to sleep with: the caller's own, so that the caught signals wake the sleep.
+    // The mask to sleep with: the caller's own, so that the handled signals wake the sleep.
     const sigset_t* waking_mask() const { return &waking_; }
     // Lets the signals that came in while the wait was busy reach their handlers.
     void collect();
-    // A noted signal that ends the process, or that stops it; 0 when there is none.
+    // Whether any signal has been noted and not yet taken.
+    bool any_noted() const;
+    // A noted signal that ends the process, or that stops it; 0 when there is none. A SIGTTOU
+    // the process was started to ignore is dropped here: it only says that a change of the
+    // terminal's mode was refused.
     int take_ending();
     int take_stop();
+    // Whether SIGCONT has come since the last call.
+    bool take_continued();
+
+    // Runs change, a change of the terminal's mode, with SIGTTOU handled and let through,
+    // whatever the process inherited: from outside the foreground the kernel then refuses the
+    // change and sends SIGTTOU, where an ignored or blocked SIGTTOU would let it through.
+    template <typename Change>
+    auto foreground_only(Change change)
+    {
+        sigprocmask(SIG_UNBLOCK, &ttou_, nullptr);
+        const auto result = change();
+        sigprocmask(SIG_BLOCK, &ttou_, nullptr);
+        return result;
+    }
 
     // Ends the process by the signal with its default action (a core dump where that is the
     // default).
@@ -40,8 +60,21 @@ public:
     bool stop_by(int signal_number);
 
 private:
-    sigset_t waking_;
-    sigset_t caught_;
+    struct Saved {
+        int signal_number;
+        struct sigaction action;
+    };
+    // More than any system's signals that end or stop a process, real-time ones included.
+    static constexpr int most_handled = 100;
+
+    void handle(int signal_number);
+    bool ignored_at_start(int signal_number) const;
+
+    sigset_t waking_;   // the caller's mask
+    sigset_t handled_;  // the signals with the noting handler
+    sigset_t ttou_;     // SIGTTOU alone
+    Saved saved_[most_handled];
+    int saved_count_ = 0;
 };
 
 }  // namespace console

@@ -1,6 +1,6 @@
 #include "terminal_mode.h"
 
-#include <csignal>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,6 +8,15 @@
 namespace console {
 
 namespace {
+
+// The mode as the terminal has it. The structure is cleared first: a C library may fill only
+// the kernel's part of it (musl leaves the rest of c_cc and its speeds as they were), and two
+// modes are compared whole.
+bool read_mode(int tty, termios& mode)
+{
+    std::memset(&mode, 0, sizeof mode);
+    return tcgetattr(tty, &mode) == 0;
+}
 
 bool same_mode(const termios& a, const termios& b)
 {
@@ -27,20 +36,6 @@ termios pause_mode_from(const termios& normal)
     pause.c_cc[VTIME] = 0;       // with no time limit
     // ISIG stays on: Ctrl-C, Ctrl-\ and Ctrl-Z keep their meaning.
     return pause;
-}
-
-// Changes the mode with SIGTTOU let through, whatever the caller blocks: from outside the
-// foreground the kernel then refuses the change (and sends SIGTTOU), where a blocked SIGTTOU
-// would let it through.
-bool change_mode(int tty, const termios& mode)
-{
-    sigset_t ttou, before;
-    sigemptyset(&ttou);
-    sigaddset(&ttou, SIGTTOU);
-    sigprocmask(SIG_UNBLOCK, &ttou, &before);
-    const bool changed = tcsetattr(tty, TCSANOW, &mode) == 0;
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    return changed;
 }
 
 }  // namespace
@@ -67,27 +62,33 @@ TerminalMode::Holder TerminalMode::holder() const
     return foreground == getpgrp() ? Holder::this_process : Holder::another_job;
 }
 
-bool TerminalMode::set_pause_mode()
+TerminalMode::Change TerminalMode::set_pause_mode()
 {
-    termios now;
-    if (tcgetattr(tty_, &now) != 0)
-        return false;
     // Still the pause mode after a stop that nobody answered (SIGSTOP, then SIGCONT).
-    if (pause_set_ && same_mode(now, pause_))
-        return true;
+    if (has_pause_mode())
+        return Change::made;
+    termios now;
+    if (!read_mode(tty_, now))
+        return Change::failed;
     normal_ = now;
     const termios pause = pause_mode_from(now);
+    if (tcsetattr(tty_, TCSANOW, &pause) != 0)
+        return errno == EINTR ? Change::refused : Change::failed;
     // Read back, as the terminal may not take every setting.
-    pause_set_ = change_mode(tty_, pause) && tcgetattr(tty_, &pause_) == 0;
-    return pause_set_;
+    pause_set_ = read_mode(tty_, pause_);
+    return pause_set_ ? Change::made : Change::failed;
+}
+
+bool TerminalMode::has_pause_mode() const
+{
+    termios now;
+    return pause_set_ && read_mode(tty_, now) && same_mode(now, pause_);
 }
 
 void TerminalMode::put_back()
 {
-    termios now;
-    if (pause_set_ && holder() == Holder::this_process && tcgetattr(tty_, &now) == 0 &&
-        same_mode(now, pause_))
-        change_mode(tty_, normal_);
+    if (has_pause_mode())
+        tcsetattr(tty_, TCSANOW, &normal_);
 }
 
 }  // namespace console

@@ -212,10 +212,11 @@ bool Child::read_until(std::string_view text, std::chrono::milliseconds timeout)
     return true;
 }
 
-Outcome Child::wait(std::chrono::milliseconds timeout)
+Outcome Child::wait(std::chrono::milliseconds timeout, Stdin input)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    close_input();
+    if (input == Stdin::closed)
+        close_input();
     while (pump(deadline)) {
     }
     int status = 0;

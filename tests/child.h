@@ -49,7 +49,9 @@ public:
     // Reads standard output until it holds text; false when the deadline came first.
     bool read_until(std::string_view text, std::chrono::milliseconds timeout);
     // Reads both outputs to their end and waits for the exit; kills the child at the deadline.
-    Outcome wait(std::chrono::milliseconds timeout);
+    // Standard input is closed first, unless it is to stay open.
+    enum class Stdin { closed, open };
+    Outcome wait(std::chrono::milliseconds timeout, Stdin input = Stdin::closed);
     const std::string& out() const { return outcome_.out; }
 
 private:

@@ -71,6 +71,14 @@ if(GTest_FOUND)
     target_include_directories(terminal_tests PRIVATE ${PROJECT_BINARY_DIR}/profile_card)
     target_compile_definitions(terminal_tests PRIVATE PAUSE_PROBE="$<TARGET_FILE:pause_probe>")
     add_dependencies(terminal_tests ${programs} pause_probe)
+    # Preloaded where the sanitizers' runtime need not come first.
+    if(NOT SANITIZE)
+        enable_language(C)
+        add_library(terminal_taken_at_first_change MODULE terminal_taken_at_first_change.c)
+        target_compile_definitions(terminal_tests PRIVATE
+            TERMINAL_TAKEN_AT_FIRST_CHANGE="$<TARGET_FILE:terminal_taken_at_first_change>")
+        add_dependencies(terminal_tests terminal_taken_at_first_change)
+    endif()
     gtest_discover_tests(terminal_tests EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST)
 
     # The Windows programs in a console, under Wine.

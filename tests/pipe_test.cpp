@@ -172,23 +172,32 @@ TEST(Card, ValuesStartInColumn21)
     }
 }
 
+class Prompt : public testing::TestWithParam<const char*> {};
+
 // The prompt must reach a pipe before the program waits for its number.
-TEST(Prompt, ArrivesBeforeAnyInput)
+TEST_P(Prompt, ArrivesBeforeAnyInput)
 {
-    Child child(programs.command("celsius_to_fahrenheit"));
-    EXPECT_TRUE(child.read_until(CELSIUS_PROMPT, 20s)) << "seen: " << child.out();
+    const bool celsius = std::string_view(GetParam()) == "celsius_to_fahrenheit";
+    Child child(programs.command(GetParam()));
+    EXPECT_TRUE(child.read_until(celsius ? CELSIUS_PROMPT : METRES_PROMPT, 20s))
+        << "seen: " << child.out();
     child.write_input("37\n");
     EXPECT_EQ(child.wait(30s).exit_code, 0);
 }
 
-// Standard input stays open after the number: the pause must not read its key from there,
-// and with no terminal to read it from, the program ends at once.
+INSTANTIATE_TEST_SUITE_P(Converters, Prompt, testing::Values(c, m),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+// Standard input stays open after the number, and while the program ends: the pause must not
+// read its key from there, and with no terminal to read it from, the program ends at once.
 TEST(NoTerminal, PauseReturnsAtOnce)
 {
     Child child(programs.command("celsius_to_fahrenheit"));
     child.write_input("37\nxyz\n");
     ASSERT_TRUE(child.read_until(CELSIUS_RESULT "98.599998", 20s)) << "seen: " << child.out();
-    const Outcome outcome = child.wait(10s);
+    const Outcome outcome = child.wait(10s, Child::Stdin::open);
     EXPECT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.exit_code, 0);
 }

@@ -47,8 +47,10 @@ void write_all(int fd, const void* data, std::size_t size)
     setsid();
     if (start.job != Job::session_leader)
         ioctl(terminal, TIOCSCTTY, 0);
-    // A shell hands the terminal around with tcsetpgrp, which it may do from behind.
+    // A shell hands the terminal around with tcsetpgrp, which it may do from behind, and
+    // outlives a hang-up long enough to report how the program ended.
     signal(SIGTTOU, SIG_IGN);
+    signal(SIGHUP, SIG_IGN);
     const bool own_group = start.job == Job::foreground || start.job == Job::background;
     const pid_t program = fork();
     if (program == 0) {
@@ -92,6 +94,11 @@ void write_all(int fd, const void* data, std::size_t size)
         char c = 0;
         if (read(commands, &c, 1) != 1) {  // the test has gone
             kill(job, SIGKILL);
+            continue;
+        }
+        // The launcher's own end: the shell takes the terminal back, with no word to the job.
+        if (c == 't') {
+            tcsetpgrp(terminal, getpgrp());
             continue;
         }
         if (c == 'f')
@@ -146,8 +153,11 @@ Terminal::Terminal(const std::vector<std::string>& command, const Start& start)
     shell_ = fork();
     if (shell_ < 0)
         throw std::runtime_error("fork failed");
-    if (shell_ == 0)
+    if (shell_ == 0) {
+        // The terminal's master side is the test's alone, so that closing it hangs up.
+        close(master_);
         run_shell(command, start, terminal_, in, out, commands[0], reports[1]);
+    }
 
     close(commands[0]);
     close(reports[1]);
@@ -248,6 +258,18 @@ void Terminal::background()
     write_all(commands_, "b", 1);
 }
 
+void Terminal::take_back()
+{
+    write_all(commands_, "t", 1);
+}
+
+void Terminal::hang_up()
+{
+    read_screen(0);
+    close(master_);
+    master_ = -1;
+}
+
 bool Terminal::next_report(int& status, std::chrono::steady_clock::time_point deadline)
 {
     for (;;) {
@@ -313,6 +335,8 @@ std::string Terminal::unread_input()
 
 void Terminal::read_screen(int timeout_ms)
 {
+    if (master_ < 0)
+        return;
     pollfd ready{master_, POLLIN, 0};
     while (poll(&ready, 1, timeout_ms) > 0) {
         char buffer[4096];

@@ -101,6 +101,11 @@ public:
     // with SIGCONT where the shell knows it to be stopped, as shells do.
     void foreground();
     void background();
+    // The shell takes the terminal back while the program runs, as when the program that
+    // started it (`fish -c 'cmd & sleep 1'`, a script's subprocess) has ended.
+    void take_back();
+    // The terminal goes away: its master side is closed, as when a terminal window closes.
+    void hang_up();
 
     bool running();
     // The raw wait status once the program is stopped, or -1 at the deadline.

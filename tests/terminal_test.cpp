@@ -456,4 +456,118 @@ TEST(ReadError, IsShownAndThePauseFollows)
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
 }
 
+// Each program brought to its pause: what is typed, and the last text it shows.
+struct Paused {
+    const char* program;
+    const char* typed;
+    const char* shown;
+};
+
+void PrintTo(const Paused& p, std::ostream* os)
+{
+    *os << p.program;
+}
+
+void bring_to_pause(Terminal& terminal, const Paused& p)
+{
+    terminal.type(p.typed);
+    ASSERT_TRUE(terminal.screen_shows(p.shown));
+    ASSERT_TRUE(terminal.pausing());
+}
+
+// The pause holds until a key, which ends the program with status 0 and the terminal in mode.
+void expect_key_ends_pause(Terminal& terminal, const termios& mode)
+{
+    ASSERT_TRUE(terminal.pausing());
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(terminal.running());
+    terminal.type("k");
+    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+    EXPECT_TRUE(same_mode(terminal.mode(), mode));
+}
+
+class EveryProgram : public testing::TestWithParam<Paused> {};
+
+// The program that started this one has ended (fish -c 'cmd & sleep 1', a script's
+// subprocess), and the shell has taken the terminal back without a word to it: the program puts
+// the terminal's normal mode back and ends.
+TEST_P(EveryProgram, EndsWhenTheTerminalIsTakenWhileItWaits)
+{
+    Terminal terminal(command(GetParam().program));
+    bring_to_pause(terminal, GetParam());
+    terminal.take_back();
+    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    EXPECT_EQ(terminal.unread_input(), "");
+}
+
+// A second Ctrl-Z after fg stops the program again, as the first did.
+TEST_P(EveryProgram, StopsAgainAfterFg)
+{
+    Terminal terminal(command(GetParam().program));
+    bring_to_pause(terminal, GetParam());
+    for (int stop = 0; stop < 2; ++stop) {
+        terminal.type("\x1a");
+        const int status = terminal.wait_stopped();
+        ASSERT_TRUE(status != -1 && WSTOPSIG(status) == SIGTSTP) << "stop " << stop;
+        EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+        terminal.foreground();
+        ASSERT_TRUE(terminal.pausing());
+    }
+    expect_key_ends_pause(terminal, terminal.mode_before());
+}
+
+// The terminal goes away (its window closed) while the program waits with SIGHUP ignored, as
+// under nohup: the program ends instead of waiting for a key that cannot come.
+TEST_P(EveryProgram, EndsAtAHangUpWithSighupIgnored)
+{
+    Terminal terminal(command(GetParam().program), Start().ignoring({SIGHUP}));
+    bring_to_pause(terminal, GetParam());
+    terminal.hang_up();
+    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+}
+
+#ifdef TERMINAL_TAKEN_AT_FIRST_CHANGE
+std::vector<std::string> taken_at_first_change(const char* program)
+{
+    std::vector<std::string> argv = {"/usr/bin/env", "LD_PRELOAD=" TERMINAL_TAKEN_AT_FIRST_CHANGE};
+    for (const std::string& word : command(program))
+        argv.push_back(word);
+    return argv;
+}
+
+// The terminal passes to the shell just before the program first sets its pause mode: the
+// change, from outside the foreground, is refused, and the program stops as any job that
+// changes its terminal from behind; fg brings the pause.
+TEST_P(EveryProgram, SetsNoModeFromOutsideTheForeground)
+{
+    Terminal terminal(taken_at_first_change(GetParam().program));
+    terminal.type(GetParam().typed);
+    const int status = terminal.wait_stopped();
+    ASSERT_TRUE(status != -1 && WSTOPSIG(status) == SIGTTOU);
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    terminal.foreground();
+    ASSERT_TRUE(terminal.screen_shows(GetParam().shown));
+    expect_key_ends_pause(terminal, terminal.mode_before());
+}
+
+// The same with SIGTTOU ignored at start, where the kernel would let the change through: the
+// program still leaves the shell's mode alone, and ends without a pause.
+TEST_P(EveryProgram, SetsNoModeFromOutsideTheForegroundWithSigttouIgnored)
+{
+    Terminal terminal(taken_at_first_change(GetParam().program), Start().ignoring({SIGTTOU}));
+    terminal.type(GetParam().typed);
+    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+#endif
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Programs, EveryProgram, testing::Values(
+    Paused{"celsius_to_fahrenheit", "37\n", CELSIUS_RESULT "98.599998"},
+    Paused{"metres_to_feet", "1250\n", METRES_RESULT "4101"},
+    Paused{"profile_card", "", CARD_MAIL}),
+    [](const testing::TestParamInfo<Paused>& info) { return std::string(info.param.program); });
+// clang-format on
+
 }  // namespace
