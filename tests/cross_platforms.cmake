@@ -1,25 +1,31 @@
 # The pipe tests again, on the programs built for another platform with the toolchain file
-# cmake/<toolchain>.cmake and run there by the command in RUNNER, whose program TOOL must exist.
+# cmake/<toolchain>.cmake (NATIVE: with this machine's compiler and CMAKE_ARGS) and run there by
+# the command in RUNNER, whose program TOOL must exist; where either is missing, a skipped test
+# says so, with INSTALL, the command that brings them.
 # verify_all_inputs runs there too, on a stride: VERIFY self checks that platform's native path
 # against its software path; VERIFY digests compares its results with this machine's; either
-# fails unless the arithmetic takes the path ARITHMETIC (x87 or software) there. For
-# Windows, CONSOLE names the console tests to run under Wine (a GoogleTest filter), ZIP the
-# package for Windows users that the build makes, and WINDRES the resource compiler that reads
-# the programs' version information back.
-function(cross_platform_tests platform toolchain compiler packages)
-    cmake_parse_arguments(PARSE_ARGV 4 cross "" "TOOL;SUFFIX;VERIFY;ARITHMETIC;FIXTURE;CONSOLE;ZIP;WINDRES"
-                          "RUNNER;TEST_ARGS")
+# fails unless the arithmetic takes the path ARITHMETIC (x87 or software) there. TERMINAL names
+# the terminal tests to run against the programs (a GoogleTest filter), STATIC checks that they
+# need no program interpreter and no shared library. For Windows, CONSOLE names the console
+# tests to run under Wine, ZIP the package for Windows users that the build makes, and WINDRES
+# the resource compiler that reads the programs' version information back.
+function(cross_platform_tests platform toolchain compiler install)
+    cmake_parse_arguments(PARSE_ARGV 4 cross "STATIC"
+                          "TOOL;SUFFIX;VERIFY;ARITHMETIC;FIXTURE;CONSOLE;TERMINAL;ZIP;WINDRES"
+                          "RUNNER;TEST_ARGS;CMAKE_ARGS")
     find_program(${platform}_compiler ${compiler})
     if(NOT EXISTS ${cross_TOOL} OR NOT ${platform}_compiler)
-        skipped_test(${platform}/pipe_tests
-                     "${compiler} or ${cross_TOOL} is missing (apt-get install ${packages})")
+        skipped_test(${platform}/pipe_tests "${compiler} or ${cross_TOOL} is missing (${install})")
         return()
+    endif()
+    if(NOT toolchain STREQUAL "NATIVE")
+        list(APPEND cross_CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/${toolchain}.cmake)
     endif()
     set(build ${CMAKE_CURRENT_BINARY_DIR}/${platform})
     ExternalProject_Add(${platform}_programs
         SOURCE_DIR ${PROJECT_SOURCE_DIR}
         BINARY_DIR ${build}
-        CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/${toolchain}.cmake
+        CMAKE_ARGS ${cross_CMAKE_ARGS}
                    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUILD_VERIFIER=ON
                    -DWARNINGS_AS_ERRORS=${WARNINGS_AS_ERRORS}
         CMAKE_CACHE_ARGS -DCARD_NAME:STRING=${CARD_NAME}
@@ -49,6 +55,23 @@ function(cross_platform_tests platform toolchain compiler packages)
                                             ${cross_TEST_ARGS}
                                  DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
         endif()
+        if(cross_TERMINAL)
+            gtest_discover_tests(terminal_tests TEST_PREFIX ${platform}/
+                                 TEST_LIST ${platform}_terminal_tests TEST_FILTER ${cross_TERMINAL}
+                                 EXTRA_ARGS --bin=${build}/bin
+                                 DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+        endif()
+    endif()
+    if(cross_STATIC)
+        add_test(NAME ${platform}/static_executables
+                 COMMAND sh -c [[for program; do
+                                     readelf -lW "$program" | grep -q INTERP && echo "$program: interpreter"
+                                     readelf -dW "$program" | grep NEEDED
+                                 done; echo checked]]
+                         sh ${build}/bin/celsius_to_fahrenheit ${build}/bin/metres_to_feet
+                         ${build}/bin/profile_card)
+        set_tests_properties(${platform}/static_executables PROPERTIES ${properties}
+                             PASS_REGULAR_EXPRESSION "^checked\n$")
     endif()
 
     set(verifier ${build}/bin/verify_all_inputs${cross_SUFFIX})
@@ -85,7 +108,7 @@ if(CROSS_TESTS)
         set_tests_properties(wine/cleanup PROPERTIES FIXTURES_CLEANUP wine)
     endif()
     cross_platform_tests(windows mingw-w64-x86_64 x86_64-w64-mingw32-g++-posix
-        "g++-mingw-w64-x86-64 wine64"
+        "apt-get install g++-mingw-w64-x86-64 wine64"
         TOOL /usr/lib/wine/wine64 RUNNER ${wine} /usr/lib/wine/wine64 SUFFIX .exe
         TEST_ARGS --crlf VERIFY self ARITHMETIC x87 FIXTURE wine CONSOLE *
         ZIP console-programs-${PROJECT_VERSION}-win64.zip WINDRES x86_64-w64-mingw32-windres)
@@ -98,26 +121,69 @@ if(CROSS_TESTS)
         set_tests_properties(windows/readme_commands PROPERTIES LABELS windows FIXTURES_REQUIRED wine)
     endif()
     cross_platform_tests(windows32 mingw-w64-i686 i686-w64-mingw32-g++-posix
-        "g++-mingw-w64-i686 wine32:i386, after dpkg --add-architecture i386"
+        "apt-get install g++-mingw-w64-i686 wine32:i386, after dpkg --add-architecture i386"
         TOOL /usr/lib/wine/wine RUNNER ${wine} /usr/lib/wine/wine SUFFIX .exe
         TEST_ARGS --crlf VERIFY self ARITHMETIC x87 FIXTURE wine CONSOLE Programs/Console.*/celsius_letter
         ZIP console-programs-${PROJECT_VERSION}-win32.zip WINDRES i686-w64-mingw32-windres)
     # 64-bit ARM Linux under qemu's user-mode emulation: long double is a quad there.
-    cross_platform_tests(aarch64 aarch64-linux-gnu aarch64-linux-gnu-g++ "g++-aarch64-linux-gnu qemu-user"
+    cross_platform_tests(aarch64 aarch64-linux-gnu aarch64-linux-gnu-g++ "apt-get install g++-aarch64-linux-gnu qemu-user"
         TOOL /usr/bin/qemu-aarch64 RUNNER /usr/bin/qemu-aarch64 -L /usr/aarch64-linux-gnu
         VERIFY digests ARITHMETIC software)
     # 32-bit x86 Linux, run by this machine's kernel (qemu-i386 hangs in pthread_create): the
     # x87 path under the i386 ABI, where a float comes back in an x87 register.
     cross_platform_tests(i686 i686-linux-gnu i686-linux-gnu-g++
-        "g++-i686-linux-gnu libstdc++6:i386, after dpkg --add-architecture i386"
+        "apt-get install g++-i686-linux-gnu libstdc++6:i386, after dpkg --add-architecture i386"
         TOOL /usr/lib/i386-linux-gnu/libstdc++.so.6 VERIFY digests ARITHMETIC x87)
     # Big-endian, long double a quad: the software path and every assumption of byte order.
-    cross_platform_tests(s390x s390x-linux-gnu s390x-linux-gnu-g++ "g++-s390x-linux-gnu qemu-user"
+    cross_platform_tests(s390x s390x-linux-gnu s390x-linux-gnu-g++ "apt-get install g++-s390x-linux-gnu qemu-user"
         TOOL /usr/bin/qemu-s390x RUNNER /usr/bin/qemu-s390x -L /usr/s390x-linux-gnu
         VERIFY digests ARITHMETIC software)
     # long double is IBM's double-double, neither the 80-bit format nor a quad.
     cross_platform_tests(ppc64le powerpc64le-linux-gnu powerpc64le-linux-gnu-g++
-        "g++-powerpc64le-linux-gnu qemu-user"
+        "apt-get install g++-powerpc64le-linux-gnu qemu-user"
         TOOL /usr/bin/qemu-ppc64le RUNNER /usr/bin/qemu-ppc64le -L /usr/powerpc64le-linux-gnu
         VERIFY digests ARITHMETIC software)
+
+    # The pause as macOS has it, on pselect, built here where its logic can be run: the
+    # terminal tests against it.
+    cross_platform_tests(pselect NATIVE ${CMAKE_CXX_COMPILER} "the host compiler"
+        TOOL ${CMAKE_CXX_COMPILER} CMAKE_ARGS -DPAUSE_WITH_PSELECT=ON
+        VERIFY digests ARITHMETIC ${host_arithmetic} TERMINAL -Terminal.PausesWithManyInheritedDescriptors)
+
+    # Through Zig: static Linux programs on musl, tested here as on this machine but for the
+    # tests that preload a library, which a static program does not load; and the programs for
+    # macOS and FreeBSD, built and linked here and not run.
+    include(${PROJECT_SOURCE_DIR}/cmake/find_zig.cmake)
+    set(zig ${ZIG})
+    if(NOT zig)
+        set(zig zig)
+    endif()
+    cross_platform_tests(linux-musl x86_64-linux-musl ${zig} "${zig_install_hint}"
+        TOOL ${zig} CMAKE_ARGS -DZIG=${ZIG} VERIFY digests ARITHMETIC x87 STATIC
+        TERMINAL -*SetsNoModeFromOutsideTheForeground*)
+    foreach(platform_and_type
+            "x86_64-macos;Mach-O 64-bit x86_64 executable"
+            "aarch64-macos;Mach-O 64-bit arm64 executable"
+            "x86_64-freebsd;ELF 64-bit LSB pie executable, x86-64.*FreeBSD")
+        list(GET platform_and_type 0 platform)
+        list(GET platform_and_type 1 type)
+        if(NOT ZIG)
+            skipped_test(${platform}/executables "zig is missing (${zig_install_hint})")
+            continue()
+        endif()
+        ExternalProject_Add(${platform}_programs
+            SOURCE_DIR ${PROJECT_SOURCE_DIR}
+            BINARY_DIR ${CMAKE_CURRENT_BINARY_DIR}/${platform}
+            CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/${platform}.cmake
+                       -DZIG=${ZIG} -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+                       -DWARNINGS_AS_ERRORS=${WARNINGS_AS_ERRORS}
+            INSTALL_COMMAND ""
+            BUILD_ALWAYS ON)
+        set(bin ${CMAKE_CURRENT_BINARY_DIR}/${platform}/bin)
+        add_test(NAME ${platform}/executables
+                 COMMAND file ${bin}/celsius_to_fahrenheit ${bin}/metres_to_feet ${bin}/profile_card)
+        set_tests_properties(${platform}/executables PROPERTIES LABELS ${platform}
+            PASS_REGULAR_EXPRESSION
+            "celsius_to_fahrenheit: *${type}[^\n]*\n[^\n]*metres_to_feet: *${type}[^\n]*\n[^\n]*profile_card: *${type}")
+    endforeach()
 endif()

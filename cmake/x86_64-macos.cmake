@@ -1,0 +1,6 @@
+# macOS executables for Intel Macs, linked here by Zig against the macOS C library's link
+# stubs that it carries, without an SDK.
+set(CMAKE_SYSTEM_NAME Darwin)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(zig_target x86_64-macos)
+include(${CMAKE_CURRENT_LIST_DIR}/zig.cmake)
