@@ -10,6 +10,8 @@
 # tests to run under Wine, ZIP the package for Windows users that the build makes, and WINDRES
 # the resource compiler that reads the programs' version information back.
 function(cross_platform_tests platform toolchain compiler install)
+    get_property(programs GLOBAL PROPERTY CONSOLE_PROGRAMS)
+    string(REPLACE ";" " " programs "${programs}")
     cmake_parse_arguments(PARSE_ARGV 4 cross "STATIC"
                           "TOOL;SUFFIX;VERIFY;ARITHMETIC;FIXTURE;CONSOLE;TERMINAL;ZIP;WINDRES"
                           "RUNNER;TEST_ARGS;CMAKE_ARGS")
@@ -88,7 +90,7 @@ function(cross_platform_tests platform toolchain compiler install)
     if(cross_ZIP)
         add_test(NAME ${platform}/zip
                  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows_zip.sh ${build} ${cross_ZIP}
-                         ${cross_WINDRES} ${PROJECT_VERSION} ${cross_RUNNER})
+                         ${cross_WINDRES} ${PROJECT_VERSION} "${programs}" ${cross_RUNNER})
         set_tests_properties(${platform}/zip PROPERTIES ${properties})
     endif()
 endfunction()

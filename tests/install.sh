@@ -3,12 +3,13 @@
 # there the three programs and their manual pages and nothing else (the Debian package's own
 # files are not among them), that it strips the programs only when asked (--strip), and that
 # removing what install_manifest.txt lists undoes it.
-# Usage: tests/install.sh BUILD_DIR
+# Usage: tests/install.sh BUILD_DIR PROGRAM...
 set -euo pipefail
 build=$(realpath "$1")
+shift
+programs="$*"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-programs="celsius_to_fahrenheit metres_to_feet profile_card"
 
 expected=""
 for program in $programs; do expected+="bin/$program "; done
@@ -21,7 +22,9 @@ for strip in "" --strip; do
     [ "$installed" = "$(tr ' ' '\n' <<<"$expected" | sed '/^$/d' | sort | tr '\n' ' ')" ] ||
         { echo "cmake --install $strip put there: $installed"; exit 1; }
     for program in $programs; do
-        if readelf -S "$prefix/bin/$program" | grep -q '\.symtab'; then symbols=yes; else symbols=no; fi
+        # The sections read whole first: grep -q would end the pipe early under pipefail.
+        sections=$(readelf -SW "$prefix/bin/$program")
+        case $sections in *.symtab*) symbols=yes ;; *) symbols=no ;; esac
         want=yes
         [ -z "$strip" ] || want=no
         [ "$symbols" = $want ] || { echo "$program after cmake --install $strip: symbols $symbols"; exit 1; }

@@ -58,7 +58,7 @@ if(GTest_FOUND)
     # Runs the programs under test as separate processes, through pipes or a pseudo-terminal.
     add_library(child STATIC child.cpp test_main.cpp)
     target_link_libraries(child PUBLIC GTest::gtest)
-    set(programs celsius_to_fahrenheit metres_to_feet profile_card)
+    get_property(programs GLOBAL PROPERTY CONSOLE_PROGRAMS)
 
     add_executable(pipe_tests pipe_test.cpp)
     target_link_libraries(pipe_tests PRIVATE child)

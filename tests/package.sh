@@ -5,7 +5,7 @@
 # package has no maintainer scripts, and holds the licence. Needs no root, and leaves any
 # installed copy alone. Without dpkg-shlibdeps, which gives the package its dependencies, cpack
 # fails with a message instead of building a package without them.
-# Usage: tests/package.sh BUILD_DIR
+# Usage: tests/package.sh BUILD_DIR PROGRAM...
 set -euo pipefail
 
 for tool in lintian dpkg-shlibdeps file; do
@@ -27,7 +27,7 @@ done
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-for program in celsius_to_fahrenheit metres_to_feet profile_card; do
+for program in "${@:2}"; do
     [ -x "$root/usr/bin/$program" ] || { echo "no /usr/bin/$program in the package"; exit 1; }
     [ -f "$root/usr/share/man/man1/$program.1.gz" ] || { echo "no manual page for $program"; exit 1; }
 done

@@ -4,11 +4,12 @@
 enable_language(C)
 add_executable(yardstick benchmark/yardstick.c)
 if(NOT SANITIZE)
-    add_test(NAME debian_package COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package.sh ${PROJECT_BINARY_DIR})
+    get_property(programs GLOBAL PROPERTY CONSOLE_PROGRAMS)
+    add_test(NAME debian_package COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package.sh ${PROJECT_BINARY_DIR} ${programs})
     # Both write the build folder's install_manifest.txt.
     set_tests_properties(debian_package PROPERTIES LABELS package SKIP_REGULAR_EXPRESSION "skipped:"
                                                    RESOURCE_LOCK install_manifest)
-    add_test(NAME install COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/install.sh ${PROJECT_BINARY_DIR})
+    add_test(NAME install COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/install.sh ${PROJECT_BINARY_DIR} ${programs})
     set_tests_properties(install PROPERTIES LABELS package RESOURCE_LOCK install_manifest)
     add_test(NAME debian_package_is_reproducible
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/reproducible_package.sh ${PROJECT_SOURCE_DIR})
@@ -25,3 +26,9 @@ if(NOT SANITIZE)
     set_tests_properties(benchmark PROPERTIES LABELS benchmark RUN_SERIAL ON
                                               SKIP_REGULAR_EXPRESSION "skipped:")
 endif()
+
+# The Windows programs' version information takes a project version of one to four parts.
+add_test(NAME windows_version_of_any_parts
+         COMMAND ${CMAKE_COMMAND} -DSCRIPT=${PROJECT_SOURCE_DIR}/packaging/four_part_version.cmake -P
+                 ${CMAKE_CURRENT_SOURCE_DIR}/four_part_version_test.cmake)
+set_tests_properties(windows_version_of_any_parts PROPERTIES LABELS package)

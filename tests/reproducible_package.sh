@@ -1,38 +1,64 @@
 #!/usr/bin/env bash
-# Builds a package twice, from two copies of the source tree at different paths, and checks
-# that the two packages are the same bytes, without SOURCE_DATE_EPOCH set by the caller: the
-# Debian package, or with a toolchain file the ZIP for Windows that build makes.
-# Usage: tests/reproducible_package.sh SOURCE_DIR [TOOLCHAIN_FILE]
+# Builds a package twice, from two copies of the source tree, and checks that the two packages
+# are the same bytes, without SOURCE_DATE_EPOCH set by the caller. The second build differs from
+# the first in everything a builder brings: the tree's path and file system (tmpfs, where there
+# is one), the time zone, the umask and, when this runs as root, the user. The package is the
+# Debian package, or with a toolchain file the package that build makes (a ZIP for Windows, a
+# tarball or an RPM with the GENERATOR given).
+# Usage: tests/reproducible_package.sh SOURCE_DIR [TOOLCHAIN_FILE [GENERATOR]]
 set -euo pipefail
 
-for tool in dpkg-shlibdeps dpkg-parsechangelog; do
-    command -v $tool >/dev/null || { echo "skipped: $tool is missing (apt-get install dpkg-dev)"; exit 0; }
-done
 unset SOURCE_DATE_EPOCH
 source=$(realpath "$1")
 configure=(-DBUILD_TESTING=OFF)
 generator=DEB
-suffix=deb
 if [ $# -gt 1 ]; then
     configure+=(-DCMAKE_TOOLCHAIN_FILE="$2")
-    generator=ZIP
-    suffix=zip
+    generator=${3:-ZIP}
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-for copy in a b/at/another/depth; do
-    tree=$work/$copy/console-programs
-    mkdir -p "$tree"
-    tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$tree" -xf -
-    cmake -S "$tree" -B "$tree/build" "${configure[@]}" >/dev/null
-    cmake --build "$tree/build" -j "$(nproc)" >/dev/null
-    (cd "$tree/build" && cpack -G $generator >/dev/null)
+case $generator in
+DEB) suffix=deb; needed="dpkg-shlibdeps file" ;;
+ZIP) suffix=zip; needed=zip ;;
+TGZ) suffix=tar.gz; needed="" ;;
+RPM) suffix=rpm; needed=rpmbuild ;;
+esac
+for tool in $needed; do
+    command -v "$tool" >/dev/null ||
+        { echo "skipped: $tool is missing (apt-get install dpkg-dev file zip rpm)"; exit 0; }
 done
-first=$(echo "$work"/a/console-programs/build/*.$suffix)
-second=$(echo "$work"/b/at/another/depth/console-programs/build/*.$suffix)
-if ! cmp "$first" "$second"; then
+
+first_work=$(mktemp -d)
+second_work=$(mktemp -d "$( [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/repro.XXXXXX")
+trap 'rm -rf "$first_work" "$second_work"' EXIT
+
+# build TREE: copies the sources there and builds the package in TREE/build.
+build() {
+    mkdir -p "$1"
+    tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$1" -xf -
+    cmake -S "$1" -B "$1/build" "${configure[@]}" >/dev/null
+    cmake --build "$1/build" -j "$(nproc)" >/dev/null
+    (cd "$1/build" && cpack -G "$generator" >/dev/null)
+}
+
+build "$first_work/console-programs"
+second=$second_work/at/another/depth/console-programs
+others=(env TZ=Asia/Ho_Chi_Minh)
+variations="path, tmpfs, time zone, umask"
+if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null; then
+    chmod 755 "$second_work"
+    mkdir -p "$second"
+    chown -R nobody "$second_work"
+    others=(runuser -u nobody -- "${others[@]}")
+    variations="$variations, user"
+fi
+export -f build
+export source generator
+"${others[@]}" bash -c "umask 027 && configure=(${configure[*]@Q}) && build '$second'"
+
+first_package=$(echo "$first_work"/console-programs/build/*."$suffix")
+second_package=$(echo "$second"/build/*."$suffix")
+if ! cmp "$first_package" "$second_package"; then
     echo "the two packages differ"
     exit 1
 fi
-echo "$(basename "$first"): the same bytes from two source trees at different paths"
+echo "$(basename "$first_package"): the same bytes from two builds that differ in $variations"
