@@ -1,10 +1,11 @@
-// The hardware paths of the three steps: the x87 unit with its control word set for them, or
-// plain long double arithmetic.
+// The x87 path of the three steps: the x87 unit with its control word set for them.
 #include "fahrenheit.h"
 
 #ifdef __FAST_MATH__
 #error "fast-math reorders and shortens floating-point steps; build without it"
 #endif
+
+#if FAHRENHEIT_ON_X87
 
 #include <cstdint>
 
@@ -14,8 +15,6 @@ const float nine = 9, five = 5, thirty_two = 32;
 
 }  // namespace
 
-#if FAHRENHEIT_ON_X87
-
 // The x87 unit rounds each step as its control word says, whatever the type: a process may
 // start with 53-bit precision (FreeBSD/i386 does) and a loaded library may change precision or
 // rounding. So the three steps run with the word set to 64-bit precision and rounding to
@@ -23,7 +22,7 @@ const float nine = 9, five = 5, thirty_two = 32;
 // must stay ordered with as an operand held in memory, which the compiler cannot move the
 // arithmetic across: the Celsius value passes through the first, the float result through the
 // second.
-float fahrenheit_native(float celsius)
+float fahrenheit_on_x87(float celsius)
 {
     std::uint16_t caller;
     asm volatile("fnstcw %0" : "=m"(caller));
@@ -38,16 +37,6 @@ float fahrenheit_native(float celsius)
     float result = static_cast<float>(fahrenheit);
     asm volatile("fldcw %1" : "+m"(result) : "m"(caller));
     return result;
-}
-
-#else
-
-float fahrenheit_native(float celsius)
-{
-    long double fahrenheit = static_cast<long double>(celsius) * nine;
-    fahrenheit = fahrenheit / five;
-    fahrenheit = fahrenheit + thirty_two;
-    return static_cast<float>(fahrenheit);
 }
 
 #endif

@@ -3,12 +3,6 @@
 // rounded to float, once.
 #pragma once
 
-#include <limits>
-
-// Whether long double has the 80-bit format's 64-bit significand: on x86 and x86-64 (but for
-// MSVC), and on m68k.
-inline constexpr bool native_extended = std::numeric_limits<long double>::digits == 64;
-
 // The x87 unit does the arithmetic only where its control word is set for the three steps:
 // x86 and x86-64 with GCC or Clang and long double in the 80-bit format. Elsewhere long double
 // is a double, a quad or a double-double, which round differently for some inputs, or its
@@ -21,14 +15,18 @@ inline constexpr bool native_extended = std::numeric_limits<long double>::digits
 #endif
 inline constexpr bool on_x87 = FAHRENHEIT_ON_X87;
 
-// Both are always built; where native_extended holds, each is checked against the other.
-float fahrenheit_native(float celsius);
+// The software path is built everywhere; the x87 one where it is taken, and there the tests
+// check each against the other.
+#if FAHRENHEIT_ON_X87
+float fahrenheit_on_x87(float celsius);
+#endif
 float fahrenheit_in_software(float celsius);
 
 inline float fahrenheit_from_celsius(float celsius)
 {
-    if constexpr (on_x87)
-        return fahrenheit_native(celsius);
-    else
-        return fahrenheit_in_software(celsius);
+#if FAHRENHEIT_ON_X87
+    return fahrenheit_on_x87(celsius);
+#else
+    return fahrenheit_in_software(celsius);
+#endif
 }

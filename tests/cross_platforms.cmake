@@ -163,6 +163,22 @@ if(CROSS_TESTS)
     cross_platform_tests(linux-musl x86_64-linux-musl ${zig} "${zig_install_hint}"
         TOOL ${zig} CMAKE_ARGS -DZIG=${ZIG} VERIFY digests ARITHMETIC x87 STATIC
         TERMINAL -*SetsNoModeFromOutsideTheForeground*)
+    # Its tarball and RPM, checked and built twice to the same bytes.
+    if(TARGET linux-musl_programs)
+        get_property(programs GLOBAL PROPERTY CONSOLE_PROGRAMS)
+        add_test(NAME linux-musl/packages
+                 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/static_packages.sh
+                         ${CMAKE_CURRENT_BINARY_DIR}/linux-musl ${PROJECT_SOURCE_DIR} ${programs})
+        set_tests_properties(linux-musl/packages PROPERTIES LABELS "linux-musl;package"
+                             SKIP_REGULAR_EXPRESSION "skipped:")
+        foreach(generator TGZ RPM)
+            add_test(NAME linux-musl/${generator}_is_reproducible
+                     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/reproducible_package.sh ${PROJECT_SOURCE_DIR}
+                             ${PROJECT_SOURCE_DIR}/cmake/x86_64-linux-musl.cmake ${generator} -DZIG=${ZIG})
+            set_tests_properties(linux-musl/${generator}_is_reproducible PROPERTIES
+                                 LABELS "linux-musl;package" SKIP_REGULAR_EXPRESSION "skipped:")
+        endforeach()
+    endif()
     foreach(platform_and_type
             "x86_64-macos;Mach-O 64-bit x86_64 executable"
             "aarch64-macos;Mach-O 64-bit arm64 executable"

@@ -58,7 +58,7 @@ TEST_P(X87, ControlWordAtEntryDoesNotChangeTheResult)
     std::vector<std::uint32_t> native;
     native.reserve(inputs_seen.size());
     for (float c : inputs_seen)
-        native.push_back(std::bit_cast<std::uint32_t>(fahrenheit_native(c)));
+        native.push_back(std::bit_cast<std::uint32_t>(fahrenheit_on_x87(c)));
     const std::uint16_t after = control_word();
     set_control_word(at_start);
 
@@ -94,10 +94,10 @@ TEST(NaN, ComesBackQuietWithItsPayload)
         const float nan = std::bit_cast<float>(bits);
         EXPECT_EQ(std::bit_cast<std::uint32_t>(fahrenheit_in_software(nan)), bits | 0x00400000)
             << std::hex << bits;
-        if constexpr (on_x87) {
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(fahrenheit_native(nan)), bits | 0x00400000)
-                << std::hex << bits;
-        }
+#if FAHRENHEIT_ON_X87
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(fahrenheit_on_x87(nan)), bits | 0x00400000)
+            << std::hex << bits;
+#endif
     }
 }
 

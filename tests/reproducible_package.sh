@@ -4,8 +4,8 @@
 # the first in everything a builder brings: the tree's path and file system (tmpfs, where there
 # is one), the time zone, the umask and, when this runs as root, the user. The package is the
 # Debian package, or with a toolchain file the package that build makes (a ZIP for Windows, a
-# tarball or an RPM with the GENERATOR given).
-# Usage: tests/reproducible_package.sh SOURCE_DIR [TOOLCHAIN_FILE [GENERATOR]]
+# tarball or an RPM with the GENERATOR given), configured with the CMAKE_ARGS given.
+# Usage: tests/reproducible_package.sh SOURCE_DIR [TOOLCHAIN_FILE [GENERATOR [CMAKE_ARGS...]]]
 set -euo pipefail
 
 unset SOURCE_DATE_EPOCH
@@ -13,7 +13,7 @@ source=$(realpath "$1")
 configure=(-DBUILD_TESTING=OFF)
 generator=DEB
 if [ $# -gt 1 ]; then
-    configure+=(-DCMAKE_TOOLCHAIN_FILE="$2")
+    configure+=(-DCMAKE_TOOLCHAIN_FILE="$2" "${@:4}")
     generator=${3:-ZIP}
 fi
 case $generator in
@@ -23,6 +23,7 @@ TGZ) suffix=tar.gz; needed="" ;;
 RPM) suffix=rpm; needed=rpmbuild ;;
 esac
 for tool in $needed; do
+    [ -n "$tool" ] || continue
     command -v "$tool" >/dev/null ||
         { echo "skipped: $tool is missing (apt-get install dpkg-dev file zip rpm)"; exit 0; }
 done
@@ -44,11 +45,15 @@ build "$first_work/console-programs"
 second=$second_work/at/another/depth/console-programs
 others=(env TZ=Asia/Ho_Chi_Minh)
 variations="path, tmpfs, time zone, umask"
-if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null; then
+# Another user, where this runs as root and that user can run the compiler; Zig keeps its
+# cache in the build's own folder then.
+compiler=$(sed -n 's/^-DZIG=//p' <<<"$(printf '%s\n' "${configure[@]}")")
+if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null &&
+    runuser -u nobody -- test -x "${compiler:-/bin/sh}"; then
     chmod 755 "$second_work"
     mkdir -p "$second"
     chown -R nobody "$second_work"
-    others=(runuser -u nobody -- "${others[@]}")
+    others=(runuser -u nobody -- "${others[@]}" ZIG_GLOBAL_CACHE_DIR="$second_work/zig-cache")
     variations="$variations, user"
 fi
 export -f build

@@ -189,6 +189,17 @@ termios Terminal::mode() const
     return now;
 }
 
+bool Terminal::mode_comes_to(const termios& mode, std::chrono::milliseconds timeout) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!same_mode(this->mode(), mode)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
 void Terminal::set_mode(const termios& mode)
 {
     tcsetattr(terminal_, TCSANOW, &mode);

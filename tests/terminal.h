@@ -86,6 +86,9 @@ public:
     const termios& mode_before() const { return before_; }
     termios mode() const;
     void set_mode(const termios& mode);
+    // Whether the terminal has mode, or comes to have it by the deadline: Wine's console puts
+    // the terminal's mode back from a process of its own, which may end after the program.
+    bool mode_comes_to(const termios& mode, std::chrono::milliseconds timeout = 10s) const;
 
     // Everything the program has put on the screen so far, read until text shows.
     bool screen_shows(const std::string& text, std::chrono::milliseconds timeout = 10s);

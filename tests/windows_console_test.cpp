@@ -88,7 +88,7 @@ TEST_P(Console, WaitsForAKeyWithNothingShown)
     terminal.type(s.key);
     EXPECT_TRUE(exited_with(terminal.wait(20s), 0));
     EXPECT_EQ(console_text(terminal.screen()), s.screen);
-    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    EXPECT_TRUE(terminal.mode_comes_to(terminal.mode_before()));
     EXPECT_EQ(terminal.unread_input(), "");
 }
 
@@ -138,7 +138,7 @@ TEST(Console, NumberFromAFileKeyFromTheConsole)
         EXPECT_TRUE(terminal.running()) << "the pause did not wait";
         terminal.type("x");
         EXPECT_TRUE(exited_with(terminal.wait(20s), 0));
-        EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+        EXPECT_TRUE(terminal.mode_comes_to(terminal.mode_before()));
     }
     std::remove(input.c_str());
     rmdir(folder);
@@ -151,7 +151,7 @@ TEST(Console, NoPauseWhenOutputIsNotTheConsole)
     Terminal terminal(programs.command("profile_card"), Start().output_into_pipe());
     EXPECT_TRUE(exited_with(terminal.wait(20s), 0));
     EXPECT_EQ(terminal.piped_output(), programs.text(card));
-    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    EXPECT_TRUE(terminal.mode_comes_to(terminal.mode_before()));
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the static build's tarball and RPM and checks them as a user and a distribution would:
+# the tarball holds one folder with bin/, the manual pages, both licences and a README, and a
+# program runs from it where it was unpacked; the RPM passes rpmlint with the project's
+# rpmlintrc, requires nothing but rpm's own features, is not relocatable, marks both licences
+# as such, and installs into a scratch root (never the system's), runs from there and is removed
+# again. Each comes with a SHA-256 file that matches it.
+# Usage: tests/static_packages.sh BUILD_DIR SOURCE_DIR PROGRAM...
+set -euo pipefail
+build=$(realpath "$1")
+source=$(realpath "$2")
+shift 2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "$*"; exit 1; }
+
+cpack -G TGZ --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
+tarball=$(echo "$work"/*.tar.gz)
+folder=$(basename "$tarball" .tar.gz)
+(cd "$work" && sha256sum --check --status "$(basename "$tarball").sha256") || fail "the tarball's .sha256 does not match"
+listing=$(tar -tzf "$tarball" | grep -v '/$' | sort | tr '\n' ' ')
+expected="$folder/LICENSE $folder/LICENSE.musl $folder/README "
+for program in "$@"; do expected+="$folder/bin/$program "; done
+for program in "$@"; do expected+="$folder/share/man/man1/$program.1.gz "; done
+expected=$(tr ' ' '\n' <<<"$expected" | sed '/^$/d' | sort | tr '\n' ' ')
+[ "$listing" = "$expected" ] || fail "the tarball holds: $listing"
+tar -C "$work" -xzf "$tarball"
+out=$(echo 37 | "$work/$folder/bin/celsius_to_fahrenheit")
+[ "$out" = "Nhap c:do F=98.599998" ] || fail "celsius_to_fahrenheit from the tarball printed: $out"
+
+command -v rpmbuild >/dev/null || { echo "skipped: rpmbuild is missing (apt-get install rpm rpmlint)"; exit 0; }
+cpack -G RPM --config "$build/CPackConfig.cmake" -B "$work" >/dev/null 2>&1
+rpm=$(echo "$work"/*.rpm)
+(cd "$work" && sha256sum --check --status "$(basename "$rpm").sha256") || fail "the RPM's .sha256 does not match"
+if command -v rpmlint >/dev/null; then
+    findings=$(rpmlint -r "$source/packaging/rpmlintrc" "$rpm" 2>&1 | tail -n 1)
+    case $findings in
+    *" 0 errors, 0 warnings"*) ;;
+    *) rpmlint -r "$source/packaging/rpmlintrc" "$rpm" 2>&1; fail "rpmlint: $findings" ;;
+    esac
+fi
+requires=$(rpm -qpR "$rpm" | grep -v '^rpmlib(' || true)
+[ -z "$requires" ] || fail "the RPM requires: $requires"
+[ "$(rpm -qp --qf '%{PREFIXES}' "$rpm")" = "(none)" ] || fail "the RPM is relocatable"
+licences=$(rpm -qp --qf '[%{FILEFLAGS:fflags} %{FILENAMES}\n]' "$rpm" | awk '$1 == "l" { print $2 }' | tr '\n' ' ')
+[ "$licences" = "/usr/share/licenses/console-programs/LICENSE /usr/share/licenses/console-programs/LICENSE.musl " ] ||
+    fail "the licences the RPM marks: $licences"
+[ "$(rpm -qp --qf '%{LICENSE}' "$rpm")" = MIT ] || fail "the RPM's licence is not MIT"
+if [ "$(id -u)" -eq 0 ]; then
+    root=$work/root
+    # Debian's rpm warns that it is not Debian's package manager; the packages are not for it.
+    rpm --root "$root" --initdb 2>/dev/null
+    rpm --root "$root" -i "$rpm" 2>/dev/null
+    out=$(echo 1250 | "$root/usr/bin/metres_to_feet")
+    [ "$out" = " nhap m : ft = 4101" ] || fail "metres_to_feet from the scratch root printed: $out"
+    rpm --root "$root" -e console-programs 2>/dev/null
+    left=$(find "$root/usr" -type f 2>/dev/null || true)
+    [ -z "$left" ] || fail "left after rpm -e: $left"
+    echo "$(basename "$tarball") and $(basename "$rpm") hold the programs; the RPM installs and is removed"
+else
+    echo "$(basename "$tarball") and $(basename "$rpm") hold the programs (install into a root only as root)"
+fi
