@@ -1,8 +1,7 @@
 # On the optimised build only: a plain install; the Debian package, checked as Debian checks
 # its own, and built twice to the same bytes, as the ZIP for Windows is; and the programs' cost
 # against a minimal C program.
-enable_language(C)
-add_executable(yardstick benchmark/yardstick.c)
+add_subdirectory(benchmark)
 if(NOT SANITIZE)
     get_property(programs GLOBAL PROPERTY CONSOLE_PROGRAMS)
     add_test(NAME debian_package COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package.sh ${PROJECT_BINARY_DIR} ${programs})
@@ -22,7 +21,13 @@ if(NOT SANITIZE)
     endif()
     set_tests_properties(debian_package_is_reproducible PROPERTIES LABELS package
                                                                    SKIP_REGULAR_EXPRESSION "skipped:")
-    add_test(NAME benchmark COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/benchmark/run ${PROJECT_BINARY_DIR})
+    # With the static build where there is one.
+    set(static_build)
+    if(TARGET linux-musl_programs)
+        set(static_build ${CMAKE_CURRENT_BINARY_DIR}/linux-musl)
+    endif()
+    add_test(NAME benchmark COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/benchmark/run ${PROJECT_BINARY_DIR}
+                                    ${static_build})
     set_tests_properties(benchmark PROPERTIES LABELS benchmark RUN_SERIAL ON
                                               SKIP_REGULAR_EXPRESSION "skipped:")
 endif()
