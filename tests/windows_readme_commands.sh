@@ -26,6 +26,8 @@ expected='-S
 .
 -B
 build
+-G
+MinGW Makefiles
 -DBUILD_TESTING=OFF
 -DCARD_NAME=Tran Thi B
 -DCARD_DATE_OF_BIRTH=2/9/2001
