@@ -154,7 +154,7 @@ if(CROSS_TESTS)
 
     # Through Zig: static Linux programs on musl, tested here as on this machine but for the
     # tests that preload a library, which a static program does not load; and the programs for
-    # macOS and FreeBSD, built and linked here and not run.
+    # macOS, FreeBSD and static 64-bit ARM Linux, built and linked here and not run.
     include(${PROJECT_SOURCE_DIR}/cmake/find_zig.cmake)
     set(zig ${ZIG})
     if(NOT zig)
@@ -182,7 +182,8 @@ if(CROSS_TESTS)
     foreach(platform_and_type
             "x86_64-macos;Mach-O 64-bit x86_64 executable"
             "aarch64-macos;Mach-O 64-bit arm64 executable"
-            "x86_64-freebsd;ELF 64-bit LSB pie executable, x86-64.*FreeBSD")
+            "x86_64-freebsd;ELF 64-bit LSB pie executable, x86-64.*FreeBSD"
+            "aarch64-linux-musl;ELF 64-bit LSB pie executable, ARM aarch64.*static-pie linked")
         list(GET platform_and_type 0 platform)
         list(GET platform_and_type 1 type)
         if(NOT ZIG)
