@@ -180,12 +180,13 @@ if(CROSS_TESTS)
         endforeach()
     endif()
     foreach(platform_and_type
-            "x86_64-macos;Mach-O 64-bit x86_64 executable"
-            "aarch64-macos;Mach-O 64-bit arm64 executable"
-            "x86_64-freebsd;ELF 64-bit LSB pie executable, x86-64.*FreeBSD"
-            "aarch64-linux-musl;ELF 64-bit LSB pie executable, ARM aarch64.*static-pie linked")
+            "x86_64-macos;Mach-O 64-bit x86_64 executable;x87"
+            "aarch64-macos;Mach-O 64-bit arm64 executable;software"
+            "x86_64-freebsd;ELF 64-bit LSB pie executable, x86-64.*FreeBSD;x87"
+            "aarch64-linux-musl;ELF 64-bit LSB pie executable, ARM aarch64.*static-pie linked;software")
         list(GET platform_and_type 0 platform)
         list(GET platform_and_type 1 type)
+        list(GET platform_and_type 2 arithmetic)
         if(NOT ZIG)
             skipped_test(${platform}/executables "zig is missing (${zig_install_hint})")
             continue()
@@ -198,11 +199,11 @@ if(CROSS_TESTS)
                        -DWARNINGS_AS_ERRORS=${WARNINGS_AS_ERRORS}
             INSTALL_COMMAND ""
             BUILD_ALWAYS ON)
-        set(bin ${CMAKE_CURRENT_BINARY_DIR}/${platform}/bin)
+        get_property(programs GLOBAL PROPERTY CONSOLE_PROGRAMS)
         add_test(NAME ${platform}/executables
-                 COMMAND file ${bin}/celsius_to_fahrenheit ${bin}/metres_to_feet ${bin}/profile_card)
+                 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/executables.sh ${type} ${arithmetic}
+                         ${CMAKE_CURRENT_BINARY_DIR}/${platform}/bin ${programs})
         set_tests_properties(${platform}/executables PROPERTIES LABELS ${platform}
-            PASS_REGULAR_EXPRESSION
-            "celsius_to_fahrenheit: *${type}[^\n]*\n[^\n]*metres_to_feet: *${type}[^\n]*\n[^\n]*profile_card: *${type}")
+                             SKIP_REGULAR_EXPRESSION "skipped:")
     endforeach()
 endif()

@@ -37,3 +37,17 @@ add_test(NAME windows_version_of_any_parts
          COMMAND ${CMAKE_COMMAND} -DSCRIPT=${PROJECT_SOURCE_DIR}/packaging/four_part_version.cmake -P
                  ${CMAKE_CURRENT_SOURCE_DIR}/four_part_version_test.cmake)
 set_tests_properties(windows_version_of_any_parts PROPERTIES LABELS package)
+
+# What a packager runs: a plain configure builds for this machine only, and the stack protector
+# and _FORTIFY_SOURCE given in the caller's flags are the ones the compiler gets.
+add_test(NAME packager_configure
+         COMMAND sh -c [[cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release \
+                             "-DCMAKE_CXX_FLAGS=-D_FORTIFY_SOURCE=3 -fstack-protector-all" >/dev/null &&
+                         line=$(grep -m 1 '"command".*celsius_to_fahrenheit/main.cpp' "$2/compile_commands.json") &&
+                         for flag in _FORTIFY_SOURCE=2 -fstack-protector-strong; do
+                             case $line in *"$flag"*) echo "the compiler also gets $flag";; esac
+                         done &&
+                         if cmake --build "$2" --target help | grep -q windows_programs; then
+                             echo "a plain configure builds for Windows too"; fi; echo checked]]
+                 sh ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/packager_configure)
+set_tests_properties(packager_configure PROPERTIES LABELS package PASS_REGULAR_EXPRESSION "^checked\n$")

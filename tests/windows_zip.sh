@@ -16,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
 zip=$work/$name
 [ -f "$zip" ] || { echo "no $name among: $(ls "$work")"; exit 1; }
-listing=$(cd "$work" && cmake -E tar tf "$zip" | sort | tr '\n' ' ')
+listing=$(cd "$work" && cmake -E tar tf "$zip" | LC_ALL=C sort | tr '\n' ' ')
 expected="LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt $(printf '%s.exe ' "${programs[@]}")"
 [ "$listing" = "$expected" ] || { echo "the ZIP holds: $listing"; exit 1; }
 (cd "$work" && sha256sum --check --status "$name.sha256") || { echo "$name.sha256 does not match"; exit 1; }
