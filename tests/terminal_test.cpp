@@ -18,6 +18,19 @@ std::vector<std::string> command(const char* program)
     return programs.command(program);
 }
 
+// The pause holds for a while, and then the key ends the program with the status given,
+// leaving the terminal in mode.
+void expect_key_ends_pause(Terminal& terminal, const termios& mode, const char* key = "k",
+                           int status = 0, std::chrono::milliseconds hold = 100ms)
+{
+    ASSERT_TRUE(terminal.pausing());
+    std::this_thread::sleep_for(hold);
+    EXPECT_TRUE(terminal.running());
+    terminal.type(key);
+    EXPECT_TRUE(exited_with(terminal.wait(), status));
+    EXPECT_TRUE(same_mode(terminal.mode(), mode));
+}
+
 TEST(Terminal, ConverterSessionAsAPersonSeesIt)
 {
     Terminal terminal(command("celsius_to_fahrenheit"));
@@ -28,14 +41,9 @@ TEST(Terminal, ConverterSessionAsAPersonSeesIt)
     // The result shows while the program waits, and the line end typed after the number,
     // left unread, does not end the wait.
     ASSERT_TRUE(terminal.screen_shows(CELSIUS_RESULT "98.599998"));
-    ASSERT_TRUE(terminal.pausing());
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(terminal.running());
-    terminal.type("q");
-    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+    expect_key_ends_pause(terminal, terminal.mode_before(), "q", 0, 300ms);
     // The typed number is echoed while it is read; nothing is shown at the pause.
     EXPECT_EQ(terminal.screen(), CELSIUS_PROMPT "37\r\n" CELSIUS_RESULT "98.599998");
-    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
     EXPECT_EQ(terminal.unread_input(), "");
 }
 
@@ -45,11 +53,7 @@ TEST(Terminal, KeyComesFromTheTerminalNotStandardInput)
 {
     Terminal terminal(command("celsius_to_fahrenheit"), Start().input_from_pipe("37\nxyz\n"));
     ASSERT_TRUE(terminal.screen_shows(CELSIUS_PROMPT CELSIUS_RESULT "98.599998"));
-    ASSERT_TRUE(terminal.pausing());
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(terminal.running());
-    terminal.type(" ");
-    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+    expect_key_ends_pause(terminal, terminal.mode_before(), " ", 0, 300ms);
 }
 
 struct Key {
@@ -137,12 +141,8 @@ TEST_P(Programs, WaitWithTheirLastTextShown)
     ASSERT_TRUE(terminal.screen_shows(GetParam().prompt));
     terminal.type(GetParam().typed);
     ASSERT_TRUE(terminal.screen_shows(GetParam().screen)) << terminal.screen();
-    ASSERT_TRUE(terminal.pausing());
-    EXPECT_TRUE(terminal.running());
-    terminal.type("k");
-    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+    expect_key_ends_pause(terminal, terminal.mode_before());
     EXPECT_EQ(terminal.screen(), GetParam().screen);
-    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
     EXPECT_EQ(terminal.unread_input(), "");
 }
 
@@ -279,11 +279,7 @@ TEST(Signals, IgnoredAtStartStayIgnored)
     bring_to_pause(terminal);
     terminal.send_signal(SIGHUP);
     terminal.type("\x03");
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(terminal.running());
-    terminal.type("k");
-    EXPECT_TRUE(exited_with(terminal.wait(), 0));
-    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 300ms);
 }
 
 // What the shell does with the terminal while the program is stopped.
@@ -338,13 +334,8 @@ TEST_P(Stopped, PauseAgainOnFg)
         terminal.set_mode(normal);
 
     terminal.foreground();
-    EXPECT_TRUE(terminal.pausing());
-    std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(terminal.running());
-    terminal.type("k");
-    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+    expect_key_ends_pause(terminal, normal);
     EXPECT_EQ(terminal.screen(), CELSIUS_PROMPT "37\r\n" CELSIUS_RESULT "98.599998");
-    EXPECT_TRUE(same_mode(terminal.mode(), normal));
     EXPECT_EQ(terminal.unread_input(), "");
 }
 
@@ -386,10 +377,7 @@ TEST_P(ContinuedBehind, StopsUntilFg)
     // Where the job stopped after all, the shell tells the user, who types fg once more.
     if (fg_at_once && terminal.wait_stopped(1s) != -1)
         terminal.foreground();
-    EXPECT_TRUE(terminal.pausing());
-    terminal.type("k");
-    EXPECT_TRUE(exited_with(terminal.wait(), 0));
-    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    expect_key_ends_pause(terminal, terminal.mode_before());
     EXPECT_EQ(terminal.unread_input(), "");
 }
 
@@ -436,11 +424,7 @@ TEST(Terminal, PausesWithManyInheritedDescriptors)
 {
     Terminal terminal(command("celsius_to_fahrenheit"), Start().inheriting_descriptors_up_to(1100));
     bring_to_pause(terminal);
-    std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(terminal.running());
-    terminal.type("k");
-    EXPECT_TRUE(exited_with(terminal.wait(), 0));
-    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    expect_key_ends_pause(terminal, terminal.mode_before());
 }
 
 // Standard input that cannot be read is an error of its own, shown before the pause.
@@ -449,11 +433,8 @@ TEST(ReadError, IsShownAndThePauseFollows)
     Terminal terminal(command("celsius_to_fahrenheit"), Start().input_from_directory());
     const char* shown = CELSIUS_PROMPT "celsius_to_fahrenheit: read error: Is a directory\r\n";
     ASSERT_TRUE(terminal.screen_shows(shown));
-    ASSERT_TRUE(terminal.pausing());
-    terminal.type("k");
-    EXPECT_TRUE(exited_with(terminal.wait(), 1));
+    expect_key_ends_pause(terminal, terminal.mode_before(), "k", 1);
     EXPECT_EQ(terminal.screen(), shown);
-    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
 }
 
 // Each program brought to its pause: what is typed, and the last text it shows.
@@ -473,17 +454,6 @@ void bring_to_pause(Terminal& terminal, const Paused& p)
     terminal.type(p.typed);
     ASSERT_TRUE(terminal.screen_shows(p.shown));
     ASSERT_TRUE(terminal.pausing());
-}
-
-// The pause holds until a key, which ends the program with status 0 and the terminal in mode.
-void expect_key_ends_pause(Terminal& terminal, const termios& mode)
-{
-    ASSERT_TRUE(terminal.pausing());
-    std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(terminal.running());
-    terminal.type("k");
-    EXPECT_TRUE(exited_with(terminal.wait(), 0));
-    EXPECT_TRUE(same_mode(terminal.mode(), mode));
 }
 
 class EveryProgram : public testing::TestWithParam<Paused> {};
