@@ -87,6 +87,16 @@ function(cross_platform_tests platform toolchain compiler install)
                          --path=${cross_ARITHMETIC})
     endif()
     set_tests_properties(${platform}/verify_all_inputs PROPERTIES ${properties})
+    # The reading of a number there, over the corpus written here: the same digest as here.
+    add_test(NAME ${platform}/reader_corpus
+             COMMAND bash -c [[corpus=$(mktemp) && trap 'rm -f "$corpus"' EXIT &&
+                               "$1" --write >"$corpus" && here=$("$1" <"$corpus") &&
+                               there=$("${@:2}" <"$corpus") &&
+                               if [ "$here" = "$there" ]; then echo "$there"; else
+                                   echo "here: $here; there: $there"; exit 1; fi]]
+                     bash $<TARGET_FILE:reader_digest> ${cross_RUNNER}
+                     ${build}/bin/reader_digest${cross_SUFFIX})
+    set_tests_properties(${platform}/reader_corpus PROPERTIES ${properties})
     if(cross_ZIP)
         add_test(NAME ${platform}/zip
                  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows_zip.sh ${build} ${cross_ZIP}
