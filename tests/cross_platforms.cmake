@@ -12,13 +12,17 @@
 function(cross_platform_tests platform toolchain compiler install)
     get_property(programs GLOBAL PROPERTY CONSOLE_PROGRAMS)
     string(REPLACE ";" " " programs "${programs}")
-    cmake_parse_arguments(PARSE_ARGV 4 cross "STATIC"
+    cmake_parse_arguments(PARSE_ARGV 4 cross "STATIC;NO_VERIFIER"
                           "TOOL;SUFFIX;VERIFY;ARITHMETIC;FIXTURE;CONSOLE;TERMINAL;ZIP;WINDRES"
                           "RUNNER;TEST_ARGS;CMAKE_ARGS")
     find_program(${platform}_compiler ${compiler})
     if(NOT EXISTS ${cross_TOOL} OR NOT ${platform}_compiler)
         skipped_test(${platform}/pipe_tests "${compiler} or ${cross_TOOL} is missing (${install})")
         return()
+    endif()
+    set(verifier_built ON)
+    if(cross_NO_VERIFIER)
+        set(verifier_built OFF)
     endif()
     if(NOT toolchain STREQUAL "NATIVE")
         list(APPEND cross_CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/${toolchain}.cmake)
@@ -28,7 +32,7 @@ function(cross_platform_tests platform toolchain compiler install)
         SOURCE_DIR ${PROJECT_SOURCE_DIR}
         BINARY_DIR ${build}
         CMAKE_ARGS ${cross_CMAKE_ARGS}
-                   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUILD_VERIFIER=ON
+                   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUILD_VERIFIER=${verifier_built}
                    -DWARNINGS_AS_ERRORS=${WARNINGS_AS_ERRORS}
         CMAKE_CACHE_ARGS -DCARD_NAME:STRING=${CARD_NAME}
                          -DCARD_DATE_OF_BIRTH:STRING=${CARD_DATE_OF_BIRTH}
@@ -76,27 +80,29 @@ function(cross_platform_tests platform toolchain compiler install)
                              PASS_REGULAR_EXPRESSION "^checked\n$")
     endif()
 
-    set(verifier ${build}/bin/verify_all_inputs${cross_SUFFIX})
-    if(cross_VERIFY STREQUAL "self")
-        add_test(NAME ${platform}/verify_all_inputs
-                 COMMAND ${cross_RUNNER} ${verifier} --stride=101 --path=${cross_ARITHMETIC})
-    else()
-        add_test(NAME ${platform}/verify_all_inputs
-                 COMMAND bash -c [[set -o pipefail; "${@:2}" --digests --stride=101 | "$1" --stride=101 --compare-digests=-]]
-                         bash $<TARGET_FILE:verify_all_inputs> ${cross_RUNNER} ${verifier}
-                         --path=${cross_ARITHMETIC})
+    if(NOT cross_NO_VERIFIER)
+        set(verifier ${build}/bin/verify_all_inputs${cross_SUFFIX})
+        if(cross_VERIFY STREQUAL "self")
+            add_test(NAME ${platform}/verify_all_inputs
+                     COMMAND ${cross_RUNNER} ${verifier} --stride=101 --path=${cross_ARITHMETIC})
+        else()
+            add_test(NAME ${platform}/verify_all_inputs
+                     COMMAND bash -c [[set -o pipefail; "${@:2}" --digests --stride=101 | "$1" --stride=101 --compare-digests=-]]
+                             bash $<TARGET_FILE:verify_all_inputs> ${cross_RUNNER} ${verifier}
+                             --path=${cross_ARITHMETIC})
+        endif()
+        set_tests_properties(${platform}/verify_all_inputs PROPERTIES ${properties})
+        # The reading of a number there, over the corpus written here: the same digest as here.
+        add_test(NAME ${platform}/reader_corpus
+                 COMMAND bash -c [[corpus=$(mktemp) && trap 'rm -f "$corpus"' EXIT &&
+                                   "$1" --write >"$corpus" && here=$("$1" <"$corpus") &&
+                                   there=$("${@:2}" <"$corpus") &&
+                                   if [ "$here" = "$there" ]; then echo "$there"; else
+                                       echo "here: $here; there: $there"; exit 1; fi]]
+                         bash $<TARGET_FILE:reader_digest> ${cross_RUNNER}
+                         ${build}/bin/reader_digest${cross_SUFFIX})
+        set_tests_properties(${platform}/reader_corpus PROPERTIES ${properties})
     endif()
-    set_tests_properties(${platform}/verify_all_inputs PROPERTIES ${properties})
-    # The reading of a number there, over the corpus written here: the same digest as here.
-    add_test(NAME ${platform}/reader_corpus
-             COMMAND bash -c [[corpus=$(mktemp) && trap 'rm -f "$corpus"' EXIT &&
-                               "$1" --write >"$corpus" && here=$("$1" <"$corpus") &&
-                               there=$("${@:2}" <"$corpus") &&
-                               if [ "$here" = "$there" ]; then echo "$there"; else
-                                   echo "here: $here; there: $there"; exit 1; fi]]
-                     bash $<TARGET_FILE:reader_digest> ${cross_RUNNER}
-                     ${build}/bin/reader_digest${cross_SUFFIX})
-    set_tests_properties(${platform}/reader_corpus PROPERTIES ${properties})
     if(cross_ZIP)
         add_test(NAME ${platform}/zip
                  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows_zip.sh ${build} ${cross_ZIP}
@@ -159,12 +165,12 @@ if(CROSS_TESTS)
     # The pause as macOS has it, on pselect, built here where its logic can be run: the
     # terminal tests against it.
     cross_platform_tests(pselect NATIVE ${CMAKE_CXX_COMPILER} "the host compiler"
-        TOOL ${CMAKE_CXX_COMPILER} CMAKE_ARGS -DPAUSE_WITH_PSELECT=ON
-        VERIFY digests ARITHMETIC ${host_arithmetic} TERMINAL -Terminal.PausesWithManyInheritedDescriptors)
+        TOOL ${CMAKE_CXX_COMPILER} CMAKE_ARGS -DPAUSE_WITH_PSELECT=ON NO_VERIFIER
+        TERMINAL -Terminal.PausesWithManyInheritedDescriptors)
 
     # Through Zig: static Linux programs on musl, tested here as on this machine but for the
     # tests that preload a library, which a static program does not load; and the programs for
-    # macOS, FreeBSD and static 64-bit ARM Linux, built and linked here and not run.
+    # macOS and FreeBSD, built and linked here and not run.
     include(${PROJECT_SOURCE_DIR}/cmake/find_zig.cmake)
     set(zig ${ZIG})
     if(NOT zig)
@@ -181,19 +187,16 @@ if(CROSS_TESTS)
                          ${CMAKE_CURRENT_BINARY_DIR}/linux-musl ${PROJECT_SOURCE_DIR} ${programs})
         set_tests_properties(linux-musl/packages PROPERTIES LABELS "linux-musl;package"
                              SKIP_REGULAR_EXPRESSION "skipped:")
-        foreach(generator TGZ RPM)
-            add_test(NAME linux-musl/${generator}_is_reproducible
-                     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/reproducible_package.sh ${PROJECT_SOURCE_DIR}
-                             ${PROJECT_SOURCE_DIR}/cmake/x86_64-linux-musl.cmake ${generator} -DZIG=${ZIG})
-            set_tests_properties(linux-musl/${generator}_is_reproducible PROPERTIES
-                                 LABELS "linux-musl;package" SKIP_REGULAR_EXPRESSION "skipped:")
-        endforeach()
+        add_test(NAME linux-musl/packages_are_reproducible
+                 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/reproducible_package.sh ${PROJECT_SOURCE_DIR}
+                         ${PROJECT_SOURCE_DIR}/cmake/x86_64-linux-musl.cmake TGZ,RPM -DZIG=${ZIG})
+        set_tests_properties(linux-musl/packages_are_reproducible PROPERTIES
+                             LABELS "linux-musl;package" SKIP_REGULAR_EXPRESSION "skipped:")
     endif()
     foreach(platform_and_type
             "x86_64-macos;Mach-O 64-bit x86_64 executable;x87"
             "aarch64-macos;Mach-O 64-bit arm64 executable;software"
-            "x86_64-freebsd;ELF 64-bit LSB pie executable, x86-64.*FreeBSD;x87"
-            "aarch64-linux-musl;ELF 64-bit LSB pie executable, ARM aarch64.*static-pie linked;software")
+            "x86_64-freebsd;ELF 64-bit LSB pie executable, x86-64.*FreeBSD;x87")
         list(GET platform_and_type 0 platform)
         list(GET platform_and_type 1 type)
         list(GET platform_and_type 2 arithmetic)

@@ -4,7 +4,8 @@
 # the first in everything a builder brings: the tree's path and file system (tmpfs, where there
 # is one), the time zone, the umask and, when this runs as root, the user. The package is the
 # Debian package, or with a toolchain file the package that build makes (a ZIP for Windows, a
-# tarball or an RPM with the GENERATOR given), configured with the CMAKE_ARGS given.
+# tarball or an RPM with the GENERATOR given, or several separated by commas), configured with
+# the CMAKE_ARGS given.
 # Usage: tests/reproducible_package.sh SOURCE_DIR [TOOLCHAIN_FILE [GENERATOR [CMAKE_ARGS...]]]
 set -euo pipefail
 
@@ -16,14 +17,20 @@ if [ $# -gt 1 ]; then
     configure+=(-DCMAKE_TOOLCHAIN_FILE="$2" "${@:4}")
     generator=${3:-ZIP}
 fi
-case $generator in
-DEB) suffix=deb; needed="dpkg-shlibdeps file" ;;
-ZIP) suffix=zip; needed=zip ;;
-TGZ) suffix=tar.gz; needed="" ;;
-RPM) suffix=rpm; needed=rpmbuild ;;
-esac
+# One or more generators, separated by commas: each package is built from the same two builds.
+IFS=, read -r -a generators <<<"$generator"
+suffix_of() {
+    case $1 in DEB) echo deb ;; ZIP) echo zip ;; TGZ) echo tar.gz ;; RPM) echo rpm ;; esac
+}
+needed=""
+for each in "${generators[@]}"; do
+    case $each in
+    DEB) needed+=" dpkg-shlibdeps file" ;;
+    ZIP) needed+=" zip" ;;
+    RPM) needed+=" rpmbuild" ;;
+    esac
+done
 for tool in $needed; do
-    [ -n "$tool" ] || continue
     command -v "$tool" >/dev/null ||
         { echo "skipped: $tool is missing (apt-get install dpkg-dev file zip rpm)"; exit 0; }
 done
@@ -38,7 +45,9 @@ build() {
     tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$1" -xf -
     cmake -S "$1" -B "$1/build" "${configure[@]}" >/dev/null
     cmake --build "$1/build" -j "$(nproc)" >/dev/null
-    (cd "$1/build" && cpack -G "$generator" >/dev/null)
+    for each in "${generators[@]}"; do
+        (cd "$1/build" && cpack -G "$each" >/dev/null 2>&1)
+    done
 }
 
 build "$first_work/console-programs"
@@ -57,13 +66,16 @@ if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null &&
     variations="$variations, user"
 fi
 export -f build
-export source generator
-"${others[@]}" bash -c "umask 027 && configure=(${configure[*]@Q}) && build '$second'"
+export source
+"${others[@]}" bash -c "umask 027 && configure=(${configure[*]@Q}) && generators=(${generators[*]@Q}) && build '$second'"
 
-first_package=$(echo "$first_work"/console-programs/build/*."$suffix")
-second_package=$(echo "$second"/build/*."$suffix")
-if ! cmp "$first_package" "$second_package"; then
-    echo "the two packages differ"
-    exit 1
-fi
-echo "$(basename "$first_package"): the same bytes from two builds that differ in $variations"
+for each in "${generators[@]}"; do
+    suffix=$(suffix_of "$each")
+    first_package=$(echo "$first_work"/console-programs/build/*."$suffix")
+    second_package=$(echo "$second"/build/*."$suffix")
+    if ! cmp "$first_package" "$second_package"; then
+        echo "the two packages differ"
+        exit 1
+    fi
+    echo "$(basename "$first_package"): the same bytes from two builds that differ in $variations"
+done
