@@ -12,8 +12,9 @@ namespace console {
 
 namespace {
 
-// "program: what" and ": <reason>" for a nonzero errno, on standard error. POSIX writes it
-// straight to the descriptor, so that the stderr stream is not linked where it is not used.
+// "program: what" and ": <reason>" for a nonzero errno, on standard error. On POSIX it goes
+// straight to the descriptor: a program that names the stderr stream has its address looked up
+// at every start, message or not.
 void report(const char* program, const char* what, int error)
 {
     const char* colon = error ? ": " : "";

@@ -1,5 +1,5 @@
 // The keystroke pause where the C runtime has no _getch: one key read straight from the
-// controlling terminal, not from standard input (which may be a pipe, and whose stdio buffer
+// controlling terminal, not from standard input (which may be a pipe, and whose read buffer
 // still holds the line end typed after a number), with line mode and echo off for the wait
 // only.
 //
