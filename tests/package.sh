@@ -17,7 +17,8 @@ trap 'rm -rf "$work"' EXIT
 cpack -G DEB --config "$1/CPackConfig.cmake" -B "$work" >/dev/null
 deb=$(echo "$work"/*.deb)
 
-findings=$(lintian --pedantic -I "$deb" 2>&1 | sed '/running with root privileges/d')
+# In the C locale, so that a caller's locale that is not installed adds no warnings of perl's.
+findings=$(LC_ALL=C lintian --pedantic -I "$deb" 2>&1 | sed '/running with root privileges/d')
 [ -z "$findings" ] || { echo "lintian:"; echo "$findings"; exit 1; }
 
 dpkg-deb -e "$deb" "$work/control"
