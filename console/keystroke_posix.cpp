@@ -26,7 +26,10 @@
 #include <cerrno>
 #include <ctime>
 #include <unistd.h>
+// poll does not work on terminal devices on macOS: the wait sleeps in pselect there, and in a
+// build for the tests that tries that branch here.
 #if defined(__APPLE__) || defined(CONSOLE_PAUSE_WITH_PSELECT)
+#define PAUSE_ON_PSELECT 1
 #include <sys/select.h>
 #else
 #include <poll.h>
@@ -44,11 +47,10 @@ enum class Wake { byte, late, signal, gone };
 Wake sleep_for_byte(int tty, int timeout_ms, const sigset_t* waking_mask)
 {
     const timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-#if defined(__APPLE__) || defined(CONSOLE_PAUSE_WITH_PSELECT)
-    // poll does not work on terminal devices on macOS. Its pselect swaps the mask in the
-    // kernel (a system call of its own since Mac OS X 10.5); an emulation that swapped it
-    // around select would let a signal that comes between the two wait for the next check.
-    // select takes descriptors below FD_SETSIZE only.
+#ifdef PAUSE_ON_PSELECT
+    // macOS's pselect swaps the mask in the kernel (a system call of its own since Mac OS X
+    // 10.5); an emulation that swapped it around select would let a signal that comes between
+    // the two wait for the next check. select takes descriptors below FD_SETSIZE only.
     if (tty >= FD_SETSIZE)
         return Wake::gone;
     fd_set ready;
