@@ -1,5 +1,6 @@
 #include "number_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -18,7 +19,7 @@ Input::Input(std::string_view text)
 {
 }
 
-int Input::next()
+int Input::byte()
 {
     while (at_ == end_) {
         if (descriptor_ < 0 || error_ >= 0)
@@ -44,12 +45,67 @@ int Input::next()
     return *at_++;
 }
 
-void Input::give_back(int byte)
+int Input::first_character()
 {
-    if (byte == end)
+    form_ = Form::bytes;
+    const int first = byte();
+    if (first == 0xef) {
+        if (byte() == 0xbb && byte() == 0xbf)
+            return byte();
+    } else if (first == 0xff) {
+        if (byte() == 0xfe) {
+            form_ = Form::utf16_little_endian;
+            return utf16_character(byte());
+        }
+    } else if (first == 0xfe) {
+        if (byte() == 0xff) {
+            form_ = Form::utf16_big_endian;
+            return utf16_character(byte());
+        }
+    } else {
+        return first;
+    }
+    finish_input();
+    return end;
+}
+
+int Input::utf16_character(int first)
+{
+    if (first == end)
+        return end;
+    const int second = byte();
+    if (second == end) {
+        --taken_;  // the half of a character is not taken
+        return end;
+    }
+    last_size_ = 2;
+    const int unit = form_ == Form::utf16_little_endian ? first | second << 8 : first << 8 | second;
+    return unit < 0x80 ? unit : other;
+}
+
+int Input::next()
+{
+    if (given_back_) {
+        given_back_ = false;
+        taken_ += last_size_;
+        return last_;
+    }
+    last_size_ = 1;
+    if (form_ == Form::unknown)
+        last_ = first_character();
+    else if (form_ == Form::bytes)
+        last_ = byte();
+    else
+        last_ = utf16_character(byte());
+    return last_;
+}
+
+void Input::give_back(int c)
+{
+    if (c == end)
         return;
-    --at_;
-    --taken_;
+    given_back_ = true;
+    taken_ -= last_size_;
 }
 
 namespace {
@@ -75,7 +131,9 @@ bool is_hex_digit(int c)
     return is_digit(c) || (lower(c) >= 'a' && lower(c) <= 'f');
 }
 
-// No number: either the input holds none, or it could not be read.
+// Nothing but white space before the end of the input: either it holds no number, or it could
+// not be read. As in glibc's scanf, a read that fails once a character of the number has been
+// taken only ends the number there.
 Reading nothing_read(const Input& input)
 {
     if (input.error() >= 0)
@@ -83,14 +141,12 @@ Reading nothing_read(const Input& input)
     return {read_status::no_number};
 }
 
-// Reads past a UTF-8 byte-order mark at the start of the input, as Notepad and PowerShell 5.1
-// write one, and past white space; returns the first byte after them. A start of the mark that
-// does not go on as one cannot begin a number either, and is returned as end.
+constexpr Reading no_number{read_status::no_number};
+
+// Reads past white space; returns the first character after it.
 int first_after_space(Input& input)
 {
     int c = input.next();
-    if (input.taken() == 1 && c == 0xef)
-        c = input.next() == 0xbb && input.next() == 0xbf ? input.next() : Input::end;
     while (is_space(c))
         c = input.next();
     return c;
@@ -145,8 +201,9 @@ public:
 
     void add_exponent_digit(int c)
     {
-        // Far beyond any float's range, where it stops growing.
-        if (exponent_ < 100000000)
+        // Exact up to 17 digits, where it stops growing: a run of digits long enough to bring
+        // a larger exponent back into a float's range would not fit in any memory.
+        if (exponent_ < exponent_limit)
             exponent_ = exponent_ * 10 + (c - '0');
     }
     void set_exponent_negative() { exponent_negative_ = true; }
@@ -172,11 +229,13 @@ public:
                 *at++ = '1';
                 --scale;
             }
-            // A hex digit is four binary places; the exponent of a hex number is binary.
+            // A hex digit is four binary places; the exponent of a hex number is binary. With
+            // at most kept_digits + 1 digits, an exponent beyond written_limit either way gives
+            // infinity or zero all the same, so the one written is bounded there.
             const long long exponent =
                 (exponent_negative_ ? -exponent_ : exponent_) + (hex_ ? 4 * scale : scale);
             *at++ = hex_ ? 'p' : 'e';
-            write_decimal(at, exponent);
+            write_decimal(at, std::clamp(exponent, -written_limit, written_limit));
         }
         return std::strtof(text, nullptr);
     }
@@ -185,6 +244,8 @@ private:
     // More than a float's midpoint between two neighbours can have: the digits kept decide
     // every rounding.
     static constexpr int kept_digits = 200;
+    static constexpr long long exponent_limit = 100000000000000000;
+    static constexpr long long written_limit = 1000000000;
 
     bool hex_;
     char digits_[kept_digits];
@@ -199,30 +260,30 @@ private:
 
 // As glibc's scanf reads "%f": an optional sign; "nan", "inf" or "infinity" in any case; or
 // digits with at most one point, decimal or after 0x hexadecimal, and an exponent (e, or p
-// after 0x) whose digits may be missing ("1e" reads 1). The first byte that cannot continue
-// the number is given back. A NaN keeps its sign, as glibc gives it.
+// after 0x) whose digits may be missing ("1e" reads 1). The first character that cannot
+// continue the number is given back. A NaN keeps its sign, as glibc gives it.
 Reading read_float(Input& input, float& value)
 {
     int c = first_after_space(input);
+    if (c == Input::end)
+        return nothing_read(input);
     const bool negative = c == '-';
     if (c == '-' || c == '+')
         c = input.next();
-    if (c == Input::end)
-        return nothing_read(input);
 
     if (lower(c) == 'n') {
         if (!rest_of_word(input, "an"))
-            return nothing_read(input);
+            return no_number;
         value = std::copysign(std::numeric_limits<float>::quiet_NaN(), negative ? -1.0f : 1.0f);
         return {read_status::ok};
     }
     if (lower(c) == 'i') {
         if (!rest_of_word(input, "nf"))
-            return nothing_read(input);
+            return no_number;
         c = input.next();
         if (lower(c) == 'i') {
             if (!rest_of_word(input, "nity"))
-                return nothing_read(input);
+                return no_number;
         } else {
             input.give_back(c);
         }
@@ -267,21 +328,23 @@ Reading read_float(Input& input, float& value)
     }
     // 0x. reads as zero, but 0x alone, like a lone point, is no number.
     if (!digits && !(hex && point))
-        return nothing_read(input);
+        return no_number;
     value = number.value(negative);
     return {read_status::ok};
 }
 
-// As scanf's "%d": white space, an optional sign, then digits up to the first byte that cannot
-// continue the number, which is given back.
+// As scanf's "%d": white space, an optional sign, then digits up to the first character that
+// cannot continue the number, which is given back.
 Reading read_whole_number(Input& input, std::int32_t& value)
 {
     int c = first_after_space(input);
     const bool negative = c == '-';
+    if (c == Input::end)
+        return nothing_read(input);
     if (c == '+' || c == '-')
         c = input.next();
     if (!is_digit(c))
-        return nothing_read(input);
+        return no_number;
 
     // The magnitude is kept exact up to one past INT32_MAX, enough for INT32_MIN, and stops
     // growing there so that any number of digits can follow.
@@ -291,8 +354,6 @@ Reading read_whole_number(Input& input, std::int32_t& value)
         if (magnitude <= limit)
             magnitude = magnitude * 10 + (c - '0');
     input.give_back(c);
-    if (c == Input::end && input.error() >= 0)
-        return nothing_read(input);
 
     const std::int64_t signed_value = negative ? -magnitude : magnitude;
     if (signed_value < std::numeric_limits<std::int32_t>::min() ||

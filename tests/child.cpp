@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 Programs programs;
@@ -110,7 +111,31 @@ pid_t spawn(const std::vector<std::string>& argv, int in, int out, int err)
     return pid;
 }
 
-Child::Child(const std::vector<std::string>& command, Output output, Input input)
+namespace {
+
+// A descriptor that reads bytes and then fails with EIO: the master side of a pseudo-terminal
+// whose other side wrote the bytes, unchanged, and closed.
+int failing_input(std::string_view bytes)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        throw std::runtime_error("no pseudo-terminal");
+    const int other = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios raw;
+    if (other < 0 || tcgetattr(other, &raw) != 0)
+        throw std::runtime_error("no pseudo-terminal");
+    cfmakeraw(&raw);
+    tcsetattr(other, TCSANOW, &raw);
+    if (write(other, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        throw std::runtime_error("pseudo-terminal full");
+    close(other);
+    return master;
+}
+
+}  // namespace
+
+Child::Child(const std::vector<std::string>& command, Output output, Input input,
+             std::string_view failing_after)
 {
     int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
@@ -127,13 +152,15 @@ Child::Child(const std::vector<std::string>& command, Output output, Input input
         child_in = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     else if (input == Input::closed)
         child_in = -1;
+    else if (input == Input::failing)
+        child_in = failing_input(failing_after);
     pid_ = spawn(command, child_in, child_out, err[1]);
     close(in[0]);
     close(out[1]);
     close(err[1]);
     if (output == Output::full_device)
         close(child_out);
-    if (input == Input::directory)
+    if (input == Input::directory || input == Input::failing)
         close(child_in);
     in_ = in[1];
     out_ = output == Output::broken_pipe ? -1 : out[0];

@@ -34,12 +34,18 @@ struct Outcome {
 };
 
 enum class Output { pipe, full_device, closed, broken_pipe /* its reader gone */ };
-enum class Input { pipe, directory, closed };
+enum class Input {
+    pipe,
+    directory,
+    closed,
+    failing,  // the bytes given, then a read that fails (EIO, as from a terminal gone)
+};
 
 class Child {
 public:
+    // With Input::failing, standard input holds failing_after and then fails.
     explicit Child(const std::vector<std::string>& command, Output output = Output::pipe,
-                   Input input = Input::pipe);
+                   Input input = Input::pipe, std::string_view failing_after = {});
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;

@@ -115,3 +115,28 @@ if(GTest_FOUND)
 else()
     skipped_test(pipe_terminal_and_unit_tests "GoogleTest is missing (apt-get install libgtest-dev)")
 endif()
+
+# The reading against glibc's sscanf for any bytes: a fuzz target, replayed over the corpus kept
+# in fuzz/corpus as an ordinary test; and, where the compiler has libFuzzer (Clang with its
+# runtime, libclang-rt-14-dev), the fuzzer itself, with the reading built into it for coverage
+# and with AddressSanitizer and UndefinedBehaviorSanitizer (tests/verify/README.md says how to
+# run it longer).
+add_executable(reader_fuzz_replay fuzz/replay.cpp fuzz/reader_fuzz.cpp)
+target_link_libraries(reader_fuzz_replay PRIVATE console)
+target_include_directories(reader_fuzz_replay PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME reader_fuzz_corpus COMMAND reader_fuzz_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus)
+set_tests_properties(reader_fuzz_corpus PROPERTIES PASS_REGULAR_EXPRESSION "^[0-9]+ inputs replayed\n$")
+set(CMAKE_REQUIRED_FLAGS -fsanitize=fuzzer)
+check_cxx_source_compiles([[
+    extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }]]
+    HAVE_LIBFUZZER)
+unset(CMAKE_REQUIRED_FLAGS)
+if(HAVE_LIBFUZZER)
+    add_executable(reader_fuzz fuzz/reader_fuzz.cpp ${PROJECT_SOURCE_DIR}/console/number_reader.cpp)
+    target_include_directories(reader_fuzz PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/console)
+    target_compile_options(reader_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(reader_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+    # A short run from the kept corpus: the fuzzer builds, runs and finds nothing.
+    add_test(NAME reader_fuzz_short_run
+             COMMAND reader_fuzz -runs=50000 -max_len=64 -seed=1 ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus)
+endif()

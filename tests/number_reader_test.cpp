@@ -1,23 +1,34 @@
 // The reading of a number, on its own: over a generated corpus of texts it takes the same bytes
-// as this machine's glibc sscanf("%f") and gives the same bits, each value is the one MPFR
-// rounds the taken text to, and a UTF-8 byte-order mark at the start is read past.
+// as this machine's glibc sscanf("%f") and sscanf("%d") and gives the same values, each float
+// is the one MPFR rounds the taken text to, a byte-order mark at the start says how the text
+// is written, and a descriptor is read whatever its reads return.
 
 #include "number_reader.h"
 #include "reader_corpus.h"
+#include "scanf_reference.h"
 
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #ifdef WITH_MPFR
 #include <mpfr.h>
 #endif
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -35,27 +46,31 @@ std::string shown(const std::string& text)
 // to give the same on every C library.
 TEST(ReadFloat, TakesAndGivesWhatGlibcScanfDoes)
 {
-    for (const std::string& text : corpus.texts) {
-        // sscanf stops at a NUL; the reading does not, so neither is given one.
-        if (text.find('\0') != std::string::npos)
-            continue;
+    for (const std::string& text : corpus.texts)
+        EXPECT_EQ(reference::float_difference(text), "") << shown(text);
+}
+
+TEST(ReadWholeNumber, TakesAndGivesWhatGlibcScanfDoes)
+{
+    for (const std::string& text : corpus.texts)
+        EXPECT_EQ(reference::whole_number_difference(text), "") << shown(text);
+}
+
+// An exponent far beyond any float's range, brought back by the scale of a long run of digits:
+// 16^250000001 * 2^-1000000004 and 16^-250000001 * 2^1000000008 are both 1, as glibc reads them.
+TEST(ReadFloat, ExponentCancelledByALongRunOfDigits)
+{
+    const std::string zeros(250000001, '0');
+    for (const std::string& text :
+         {"0x1" + zeros + "p-1000000004", "0x0." + zeros + "1p1000000008"}) {
         float expected = 0;
-        int taken = 0;
-        const int converted = std::sscanf(text.c_str(), "%f%n", &expected, &taken);
+        ASSERT_EQ(std::sscanf(text.c_str(), "%f", &expected), 1);
+        ASSERT_EQ(expected, 1.0f);
         Input input(text);
         float value = 0;
-        const console::Reading read = console::read_float(input, value);
-        // A byte-order mark is read past here and not by sscanf: that is the one difference.
-        if (text.starts_with("\xef\xbb\xbf"))
-            continue;
-        if (converted == 1) {
-            ASSERT_EQ(read.status, read_status::ok) << shown(text);
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(expected))
-                << shown(text);
-            EXPECT_EQ(input.taken(), static_cast<std::size_t>(taken)) << shown(text);
-        } else {
-            EXPECT_EQ(read.status, read_status::no_number) << shown(text);
-        }
+        ASSERT_EQ(console::read_float(input, value).status, read_status::ok);
+        EXPECT_EQ(value, 1.0f) << text.substr(0, 4) << "…";
+        EXPECT_EQ(input.taken(), text.size());
     }
 }
 
@@ -95,17 +110,24 @@ TEST(ReadFloat, GivesTheValueMpfrRoundsTo)
 #endif
 
 struct Case {
+    const char* name;
     std::string_view text;
     read_status status;
     float value = 0;
     std::size_t taken = 0;
 };
 
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ByteOrderMark : public testing::TestWithParam<Case> {};
 
-// A UTF-8 byte-order mark is read past at the start of the input only; UTF-16's stays no
-// number, as does a mark cut short.
-TEST_P(ByteOrderMark, IsReadPastAtTheStart)
+// At the very start of the input, UTF-8's mark is read past and UTF-16's, either byte order,
+// makes the text UTF-16, read as the same characters; a mark anywhere else, doubled or cut
+// short is no number, and without one, UTF-16's NUL bytes end the number.
+TEST_P(ByteOrderMark, SaysHowTheTextIsWritten)
 {
     const Case& c = GetParam();
     Input input(c.text);
@@ -123,25 +145,147 @@ TEST_P(ByteOrderMark, IsReadPastAtTheStart)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ByteOrderMark,
-                         testing::Values(Case{"\xef\xbb\xbf"
-                                              "37\n",
-                                              read_status::ok, 37, 5},
-                                         Case{"\xef\xbb\xbf \n 12 m", read_status::ok, 12, 8},
-                                         Case{" \xef\xbb\xbf"
-                                              "37",
-                                              read_status::no_number},
-                                         Case{"\xef\xbb\xbf\xef\xbb\xbf"
-                                              "37",
-                                              read_status::no_number},
-                                         Case{"\xef\xbb"
-                                              "37",
-                                              read_status::no_number},
-                                         Case{"\xef", read_status::no_number},
-                                         Case{std::string_view("\xff\xfe"
-                                                               "3\0"
-                                                               "7\0",
-                                                               6),
-                                              read_status::no_number}));
+using namespace std::string_view_literals;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, ByteOrderMark, testing::Values(
+    Case{"utf8", "\xef\xbb\xbf" "37\n", read_status::ok, 37, 5},
+    Case{"utf8_then_space", "\xef\xbb\xbf \n 12 m", read_status::ok, 12, 8},
+    Case{"utf8_after_space", " \xef\xbb\xbf" "37", read_status::no_number},
+    Case{"utf8_twice", "\xef\xbb\xbf\xef\xbb\xbf" "37", read_status::no_number},
+    Case{"utf8_cut_short", "\xef\xbb" "37", read_status::no_number},
+    Case{"utf8_first_byte_alone", "\xef", read_status::no_number},
+    Case{"utf16le", "\xff\xfe" "3\0" "7\0" "\r\0\n\0"sv, read_status::ok, 37, 6},
+    Case{"utf16be", "\xfe\xff" "\0" "3" "\0" "7"sv, read_status::ok, 37, 6},
+    Case{"utf16le_space_and_sign", "\xff\xfe" " \0" "\n\0" "-\0" "5\0" "x\0"sv,
+         read_status::ok, -5, 10},
+    // A character beyond ASCII whose low byte is a digit (U+0131) is not that digit.
+    Case{"utf16le_beyond_ascii_ends_it", "\xff\xfe" "4\0" "1\x01"sv, read_status::ok, 4, 4},
+    Case{"utf16be_beyond_ascii_ends_it", "\xfe\xff" "\0" "4" "\x01" "1"sv, read_status::ok, 4, 4},
+    // A last character cut short ends the number before it.
+    Case{"utf16le_odd_byte_at_end", "\xff\xfe" "4\0" "2"sv, read_status::ok, 4, 4},
+    Case{"utf16le_mark_alone", "\xff\xfe", read_status::no_number},
+    Case{"utf16le_cut_short", "\xff" "37", read_status::no_number},
+    Case{"utf16be_cut_short", "\xfe" "37", read_status::no_number},
+    Case{"utf16le_after_space", " \xff\xfe" "3\0"sv, read_status::no_number},
+    Case{"utf16le_without_mark", "3\0" "7\0"sv, read_status::ok, 3, 1}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+// clang-format on
+
+// The descriptor path: a pipe, or a socket that gives one byte for each read.
+class Descriptor {
+public:
+    explicit Descriptor(int type = 0)
+    {
+        const bool ok = type == 0 ? pipe(ends_) == 0 : socketpair(AF_UNIX, type, 0, ends_) == 0;
+        if (!ok)
+            throw std::runtime_error("no descriptor pair");
+    }
+    ~Descriptor()
+    {
+        for (int fd : ends_)
+            if (fd >= 0)
+                close(fd);
+    }
+    int reading() const { return ends_[0]; }
+    void write_and_close(std::string_view bytes, std::size_t each)
+    {
+        for (std::size_t at = 0; at < bytes.size(); at += each)
+            if (write(ends_[1], bytes.data() + at, std::min(each, bytes.size() - at)) < 0)
+                throw std::runtime_error("write failed");
+        close(ends_[1]);
+        ends_[1] = -1;
+    }
+
+private:
+    int ends_[2] = {-1, -1};
+};
+
+struct Chunked {
+    const char* name;
+    std::string text;
+    float value;
+    int socket_type = 0;  // 0: a pipe; SOCK_SEQPACKET: one read for each write
+    std::size_t each = 1 << 20;
+};
+
+void PrintTo(const Chunked& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DescriptorReads : public testing::TestWithParam<Chunked> {};
+
+// The number is the same whatever the reads give at a time, across the reading's block too.
+TEST_P(DescriptorReads, GiveTheWholeNumber)
+{
+    const Chunked& c = GetParam();
+    Descriptor pair(c.socket_type);
+    pair.write_and_close(c.text, c.each);
+    Input input(pair.reading());
+    float value = 0;
+    ASSERT_EQ(console::read_float(input, value).status, read_status::ok);
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(input.error(), -1);
+}
+
+const std::string blanks(4095, ' ');
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, DescriptorReads, testing::Values(
+    Chunked{"across_the_block", blanks + "37 x", 37},
+    Chunked{"digits_across_the_block", std::string(4094, ' ') + "-12.5e1\n", -125},
+    Chunked{"mark_across_blocks", std::string(4095, '\n') + "2", 2},
+    Chunked{"byte_per_read", "\xef\xbb\xbf  -0x1.8p1\n", -3, SOCK_SEQPACKET, 1},
+    Chunked{"utf16_byte_per_read", std::string("\xff\xfe" "9\0" ".\0" "5\0", 8), 9.5f, SOCK_SEQPACKET, 1},
+    Chunked{"utf16_three_bytes_per_read", std::string("\xff\xfe" " \0" " \0" "-\0" "7\0" "5\0", 12), -75,
+            SOCK_SEQPACKET, 3}),
+    [](const testing::TestParamInfo<Chunked>& info) { return std::string(info.param.name); });
+// clang-format on
+
+extern "C" void interrupt(int) {}
+
+// Whether the thread sleeps, as in a read that waits for bytes.
+bool sleeping(pid_t thread)
+{
+    std::FILE* stat =
+        std::fopen(("/proc/self/task/" + std::to_string(thread) + "/stat").c_str(), "r");
+    if (!stat)
+        return false;
+    char state = 0;
+    // pid (name) state: the name holds no blank here.
+    const bool read = std::fscanf(stat, "%*d %*s %c", &state) == 1;
+    std::fclose(stat);
+    return read && state == 'S';
+}
+
+// A read interrupted by a signal handled without SA_RESTART is read again: the number that
+// comes after it is the number.
+TEST(DescriptorReads, GoOnAfterAnInterruption)
+{
+    struct sigaction action = {}, before;
+    action.sa_handler = interrupt;
+    sigaction(SIGUSR1, &action, &before);
+    Descriptor pair;
+    float value = 0;
+    console::Reading read{read_status::no_number};
+    std::atomic<pid_t> thread{0};
+    std::thread reader([&] {
+        thread = gettid();
+        Input input(pair.reading());
+        read = console::read_float(input, value);
+    });
+    // Once the reader sleeps in its read, the signal interrupts it; then the number comes.
+    for (int i = 0; i < 2000 && !(thread && sleeping(thread)); ++i)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(sleeping(thread));
+    pthread_kill(reader.native_handle(), SIGUSR1);
+    std::this_thread::sleep_for(50ms);
+    pair.write_and_close("42\n", 3);
+    reader.join();
+    sigaction(SIGUSR1, &before, nullptr);
+    EXPECT_EQ(read.status, read_status::ok);
+    EXPECT_EQ(value, 42);
+}
 
 }  // namespace

@@ -95,8 +95,11 @@ INSTANTIATE_TEST_SUITE_P(Celsius, Converters, testing::Values(
     Exchange{c, "\xef\xbb\xbf" "37\r\n", "98.599998", 0},
     // No number at all.
     Exchange{c, "abc\n", nullptr, 1, no_number},
-    // UTF-16 with its byte order mark, as Windows PowerShell 5.1 writes a file.
-    Exchange{c, std::string_view("\xff\xfe" "3\0" "7\0" "\r\0\n\0", 10), nullptr, 1, no_number},
+    // UTF-16 with its byte-order mark, as Windows PowerShell 5.1's > writes a file, either
+    // byte order; without the mark, a NUL byte ends the number.
+    Exchange{c, std::string_view("\xff\xfe" "3\0" "7\0" "\r\0\n\0", 10), "98.599998", 0},
+    Exchange{c, std::string_view("\xfe\xff" "\0-" "\0" "4" "\0" "0" "\0\r\0\n", 12), "-40.000000", 0},
+    Exchange{c, std::string_view("3\0" "7\0", 4), "37.400002", 0},
     Exchange{c, "", nullptr, 1, no_number},
     Exchange{c, "  \n \n", nullptr, 1, no_number},
     Exchange{c, "-\n", nullptr, 1, no_number},
@@ -118,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Metres, Converters, testing::Values(
     Exchange{m, "+42\n", "137", 0},
     Exchange{m, "  \n 0042 m\n", "137", 0},
     Exchange{m, "\xef\xbb\xbf" "1250\r\n", "4101", 0},
+    Exchange{m, std::string_view("\xff\xfe" "1\0" "2\0" "5\0" "0\0" "\r\0\n\0", 14), "4101", 0},
+    Exchange{m, std::string_view("\xfe\xff" "\0" "1" "\0" "0", 6), "32", 0},
     // Where the feet no longer fit 32 bits, up to both ends of the 32-bit count.
     Exchange{m, "654553000\n", "2147457482", 0},
     Exchange{m, "654554000\n", "2147460763", 0},
@@ -133,6 +138,35 @@ INSTANTIATE_TEST_SUITE_P(Metres, Converters, testing::Values(
     Exchange{m, " \n\n", nullptr, 1, no_integer},
     Exchange{m, "+\n", nullptr, 1, no_integer},
     Exchange{m, ".5\n", nullptr, 1, no_integer}));
+// clang-format on
+
+class FailingRead : public testing::TestWithParam<Exchange> {};
+
+// Standard input that fails after some bytes, as a terminal gone away does: a number already
+// begun ends there, as at the end of the input; only a failure before any character of it is
+// a read error.
+TEST_P(FailingRead, EndsTheNumber)
+{
+    const Exchange& e = GetParam();
+    const bool celsius = std::string_view(e.program) == "celsius_to_fahrenheit";
+    const std::string prompt = celsius ? CELSIUS_PROMPT : METRES_PROMPT;
+    const std::string label = celsius ? CELSIUS_RESULT : METRES_RESULT;
+    Child child(programs.command(e.program), Output::pipe, Input::failing, e.input);
+    const Outcome outcome = child.wait(30s);
+    EXPECT_EQ(outcome.out, programs.text(prompt + (e.result ? label + e.result : std::string())));
+    EXPECT_EQ(outcome.err, programs.text(e.err));
+    EXPECT_EQ(outcome.exit_code, e.status);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, FailingRead, testing::Values(
+    Exchange{c, "37", "98.599998", 0},
+    Exchange{m, "12", "39", 0},
+    Exchange{c, "0x", nullptr, 1, no_number},
+    Exchange{c, "-", nullptr, 1, no_number},
+    Exchange{m, "-", nullptr, 1, no_integer},
+    Exchange{c, " \n", nullptr, 1, "celsius_to_fahrenheit: read error: Input/output error\n"},
+    Exchange{m, "", nullptr, 1, "metres_to_feet: read error: Input/output error\n"}));
 // clang-format on
 
 const std::string card = card_text();

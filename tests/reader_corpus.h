@@ -1,6 +1,8 @@
 // A corpus of texts of every form the reading of a number distinguishes, from a fixed seed,
 // the same on every platform: decimal and hexadecimal numbers with exponents complete and not,
-// inf and nan forms, midpoints between neighbouring floats, many digits, white space, junk.
+// inf and nan forms, midpoints between neighbouring floats (some decided only by a digit far
+// beyond the ones the reading keeps), many digits, whole numbers at the 32-bit range's ends,
+// white space, junk.
 #pragma once
 
 #include <bit>
@@ -46,6 +48,12 @@ private:
         for (int i = 0; i < count; ++i)
             out += set[below(size)];
         return out;
+    }
+    static std::string zeros_between(const char* before, std::size_t count, const char* after)
+    {
+        std::string text = before;
+        text.append(count, '0');
+        return text.append(after);
     }
     std::string space() { return pick({"", "", " ", "\t", "\n", " \n\r\v\f", "  \n\n\t "}); }
     std::string sign() { return pick({"", "", "-", "+"}); }
@@ -128,11 +136,22 @@ private:
         texts.push_back(mark + "37");
         texts.push_back(mark.substr(0, 2) + "37");
         // Long runs of zeros on either side of the point, and digits far beyond the ones kept.
-        texts.push_back("0." + std::string(1000, '0') + "1e1000");
-        texts.push_back("1" + std::string(1000, '0') + "e-1000");
-        texts.push_back("1." + std::string(300, '0') + "1");
-        texts.push_back("16777217" + std::string(300, '0') + "1e-300");
-        texts.push_back("0x1" + std::string(300, '0') + "1p-1200");
+        texts.push_back(zeros_between("0.", 1000, "1e1000"));
+        texts.push_back(zeros_between("1", 1000, "e-1000"));
+        texts.push_back(zeros_between("1.", 300, "1"));
+        texts.push_back(zeros_between("16777217", 300, "1e-300"));
+        texts.push_back(zeros_between("0x1", 300, "1p-1200"));
+        // Midpoints between two floats with a nonzero digit far beyond the ones kept, which
+        // alone decides that they round up: 16777217 between 2^24 and 2^24 + 2, 1 + 2^-24
+        // between 1 and the float after it.
+        texts.push_back(zeros_between("16777217.", 300, "1"));
+        texts.push_back(zeros_between("0x1000001.", 300, "1"));
+        texts.push_back(zeros_between("1.000000059604644775390625", 200, "1"));
+        texts.push_back(zeros_between("-16777217", 250, "1e-251"));
+        // Whole numbers at the ends of the 32-bit range and beyond.
+        for (const char* text : {"2147483647", "2147483648", "-2147483648", "-2147483649", "+0",
+                                 "-00012", "4294967296", "99999999999999999999"})
+            texts.emplace_back(text);
     }
 
     std::string random_decimal()

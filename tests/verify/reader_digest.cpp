@@ -1,5 +1,6 @@
 // The reading of a number over the corpus of reader_corpus.h, on the platform this runs on, as
-// one digest: each text's reading (no number, or the float's bits) and how many bytes it took.
+// one digest: each text's reading as a float (no number, or its bits) and as a whole number,
+// and how many bytes each took.
 // --write writes the corpus to standard output; without it, a corpus so written is read from
 // standard input and its digest printed. The corpus is written on one machine and read on
 // every other, so that only the reading can differ.
@@ -78,6 +79,13 @@ int main(int argc, char** argv)
         digest.add(read.status == console::read_status::ok ? std::bit_cast<std::uint32_t>(value)
                                                            : 0);
         digest.add(input.taken());
+        console::Input again(text);
+        std::int32_t whole = 0;
+        const console::Reading whole_read = console::read_whole_number(again, whole);
+        digest.add(static_cast<std::uint64_t>(whole_read.status));
+        digest.add(whole_read.status == console::read_status::ok ? static_cast<std::uint32_t>(whole)
+                                                                 : 0);
+        digest.add(again.taken());
     }
     std::printf("%zu texts, digest %016llx\n", texts.size(),
                 static_cast<unsigned long long>(digest.value));
