@@ -15,8 +15,10 @@
 // a process continued behind the foreground stops as any reader of the terminal does there, and
 // an ending signal puts the terminal back before the process ends by it. The terminal can also
 // be taken without a signal, when the program that started this one has gone and the shell
-// takes its terminal back: the wait looks who has it every foreground_check_ms, puts the normal
-// mode back and ends.
+// takes its terminal back. Where the system tells a process that its parent has ended (Linux,
+// FreeBSD), the wait hears of it at once and ends with the mode put back, before the shell
+// reads it; elsewhere, and for a terminal taken otherwise, it looks who has the terminal every
+// foreground_check_ms, puts the mode back and ends.
 
 #include "key_bytes.h"
 #include "pause.h"
@@ -89,7 +91,10 @@ void wait_for_key(int rest_of_key_ms)
     if (!terminal.open())
         return;
 
-    PauseSignals signals;
+    // The terminal's mode back the moment the parent ends, before its shell reads it. The
+    // handler runs only while the wait sleeps, never amid another change of the mode.
+    PauseSignals signals([](void* mode) { static_cast<TerminalMode*>(mode)->put_back(); },
+                         &terminal);
     KeyBytes key;
     bool key_started = false;
     bool continued = false;  // by SIGCONT since the process last had the foreground
@@ -105,6 +110,11 @@ void wait_for_key(int rest_of_key_ms)
             continue;
         }
         continued = signals.take_continued() || continued;
+        // The program that started this one has ended, and its shell takes the terminal back
+        // and reads its mode at once: the pause ends as when the terminal is taken, with the
+        // mode put back before the shell reads it.
+        if (signals.take_parent_gone())
+            break;
 
         const TerminalMode::Holder holder = terminal.holder();
         if (holder == TerminalMode::Holder::nobody)
@@ -116,10 +126,11 @@ void wait_for_key(int rest_of_key_ms)
             // Taken while the process waited, or it cannot stop: the pause ends.
             break;
         }
+        const bool handed_back = continued;
         continued = false;
 
-        const TerminalMode::Change change =
-            signals.foreground_only([&terminal] { return terminal.set_pause_mode(); });
+        const TerminalMode::Change change = signals.foreground_only(
+            [&terminal, handed_back] { return terminal.set_pause_mode(handed_back); });
         if (change == TerminalMode::Change::failed)
             break;
         // What came while the mode was changed (the SIGTTOU of a refusal) is acted on first.

@@ -1,6 +1,11 @@
 #include "pause_signals.h"
 
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#elif defined(__FreeBSD__)
+#include <sys/procctl.h>
+#endif
 
 namespace console {
 
@@ -26,14 +31,32 @@ constexpr int ending_signals[] = {
 
 constexpr int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
-// What the handlers write, the one state they can reach. A handler runs only while the wait
-// sleeps or changes the terminal's mode, with every handled signal blocked, so the set is never
-// written and read at once.
+// The signal the system sends when the parent ends. Its default action is to ignore it, so that
+// one that comes after the pause does nothing; the programs start no children, so it means
+// nothing else to them.
+constexpr int parent_gone = SIGCHLD;
+
+// What the handlers write. A handler runs only while the wait sleeps or changes the terminal's
+// mode, with every handled signal blocked, so the set is never written and read at once.
 sigset_t noted;
 
 extern "C" void note_signal(int signal_number)
 {
     sigaddset(&noted, signal_number);
+}
+
+// The one thing done in a handler beyond a note: when the parent has ended, its shell reads the
+// terminal's mode as soon as it hears of it, and the mode must be back by then. Set by the
+// constructor; parent_gone comes only while the wait sleeps in the poll, never in the midst of
+// another change of the mode.
+PauseSignals::Action parent_gone_action = nullptr;
+void* parent_gone_context = nullptr;
+
+extern "C" void note_parent_gone(int signal_number)
+{
+    if (parent_gone_action)
+        parent_gone_action(parent_gone_context);
+    note_signal(signal_number);
 }
 
 bool is_ignored(int signal_number)
@@ -70,6 +93,27 @@ void for_each_signal_of_the_pause(Each each)
     for (int s : stop_signals)
         each(s);
     each(SIGCONT);
+    each(parent_gone);
+}
+
+// Asks the system for parent_gone when the parent ends (on is false: no longer), where it has
+// such a notice. Where the parent has ended before the notice was asked for, it is noted now.
+void watch_parent(bool on)
+{
+#if defined(__linux__)
+    const pid_t parent = getppid();
+    prctl(PR_SET_PDEATHSIG, on ? parent_gone : 0);
+    if (on && getppid() != parent)
+        sigaddset(&noted, parent_gone);
+#elif defined(__FreeBSD__)
+    const pid_t parent = getppid();
+    int signal_number = on ? parent_gone : 0;
+    procctl(P_PID, 0, PROC_PDEATHSIG_CTL, &signal_number);
+    if (on && getppid() != parent)
+        sigaddset(&noted, parent_gone);
+#else
+    (void)on;
+#endif
 }
 
 }  // namespace
@@ -79,8 +123,10 @@ bool started_with_interrupts_ignored()
     return is_ignored(SIGINT) && is_ignored(SIGQUIT);
 }
 
-PauseSignals::PauseSignals()
+PauseSignals::PauseSignals(Action on_parent_gone, void* context)
 {
+    parent_gone_action = on_parent_gone;
+    parent_gone_context = context;
     sigemptyset(&noted);
     sigemptyset(&ttou_);
     sigaddset(&ttou_, SIGTTOU);
@@ -96,10 +142,12 @@ PauseSignals::PauseSignals()
         Saved& saved = saved_[saved_count_];
         sigaction(s, nullptr, &saved.action);
         // A signal the process was started to ignore (nohup, trap '' INT) stays ignored, but for
-        // two: SIGCONT continues the process all the same, and catching it only lets it wake the
-        // wait; SIGTTOU ignored would let a change of the terminal's mode through from outside
-        // the foreground, so it is handled, and dropped when it comes.
-        if (saved.action.sa_handler == SIG_IGN && s != SIGCONT && s != SIGTTOU) {
+        // three: SIGCONT continues the process all the same, and catching it only lets it wake
+        // the wait; SIGTTOU ignored would let a change of the terminal's mode through from
+        // outside the foreground, so it is handled, and dropped when it comes; and the pause's
+        // own notice that the parent has ended.
+        if (saved.action.sa_handler == SIG_IGN && s != SIGCONT && s != SIGTTOU &&
+            s != parent_gone) {
             sigdelset(&handled_, s);
             return;
         }
@@ -107,10 +155,14 @@ PauseSignals::PauseSignals()
         ++saved_count_;
         handle(s);
     });
+    watch_parent(true);
 }
 
 PauseSignals::~PauseSignals()
 {
+    // Before its action is put back: a notice still pending then is dropped with it.
+    watch_parent(false);
+    parent_gone_action = nullptr;
     for (int i = 0; i < saved_count_; ++i)
         sigaction(saved_[i].signal_number, &saved_[i].action, nullptr);
     sigprocmask(SIG_SETMASK, &waking_, nullptr);
@@ -122,7 +174,7 @@ PauseSignals::~PauseSignals()
 void PauseSignals::handle(int signal_number)
 {
     struct sigaction action = {};
-    action.sa_handler = note_signal;
+    action.sa_handler = signal_number == parent_gone ? note_parent_gone : note_signal;
     action.sa_mask = handled_;
     action.sa_flags = 0;
     sigaction(signal_number, &action, nullptr);
@@ -153,8 +205,9 @@ int PauseSignals::take_ending()
 {
     int found = 0;
     for_each_signal_of_the_pause([&found](int s) {
-        const bool stop_or_continue = s == SIGTSTP || s == SIGTTIN || s == SIGTTOU || s == SIGCONT;
-        if (found == 0 && !stop_or_continue && take(s))
+        const bool ending =
+            s != SIGTSTP && s != SIGTTIN && s != SIGTTOU && s != SIGCONT && s != parent_gone;
+        if (found == 0 && ending && take(s))
             found = s;
     });
     return found;
@@ -171,6 +224,11 @@ int PauseSignals::take_stop()
 bool PauseSignals::take_continued()
 {
     return take(SIGCONT);
+}
+
+bool PauseSignals::take_parent_gone()
+{
+    return take(parent_gone);
 }
 
 void PauseSignals::end_by(int signal_number)

@@ -1,11 +1,13 @@
-// The signals during the pause. Their handlers only take note; the wait acts on what was noted
-// before each sleep, so that putting the terminal back, stopping and ending all happen in one
-// place, outside any handler.
+// The signals during the pause. Their handlers take note; the wait acts on what was noted
+// before each sleep, so that stopping and ending happen in one place, outside any handler. The
+// one thing done in a handler is to put the terminal's mode back when the parent ends, since
+// the parent's shell reads the mode as soon as it hears of the end.
 //
 // The signals handled are those whose default action ends the process, the catchable stop
-// signals and SIGCONT. They are blocked for the whole pause except while it sleeps, so that one
-// that comes while the wait is busy wakes the next sleep at once instead of being missed, and
-// SIGTTOU also while the terminal's mode is changed (see foreground_only).
+// signals, SIGCONT, and the one the system sends, where it can, when the parent ends. They are
+// blocked for the whole pause except while it sleeps, so that one that comes while the wait is
+// busy wakes the next sleep at once instead of being missed, and SIGTTOU also while the
+// terminal's mode is changed (see foreground_only).
 #pragma once
 
 #include <csignal>
@@ -19,7 +21,10 @@ bool started_with_interrupts_ignored();
 // One object at a time: the handlers note into one set for the whole process.
 class PauseSignals {
 public:
-    PauseSignals();
+    // What must be done at once when the parent ends, in the handler itself: only what a
+    // signal handler may do.
+    using Action = void (*)(void* context);
+    PauseSignals(Action on_parent_gone, void* context);
     ~PauseSignals();  // every action and the signal mask as they were
     PauseSignals(const PauseSignals&) = delete;
     PauseSignals& operator=(const PauseSignals&) = delete;
@@ -37,6 +42,9 @@ public:
     int take_stop();
     // Whether SIGCONT has come since the last call.
     bool take_continued();
+    // Whether the process that started this one has ended since the pause began, where the
+    // system says so (Linux, FreeBSD); elsewhere never.
+    bool take_parent_gone();
 
     // Runs change, a change of the terminal's mode, with SIGTTOU handled and let through,
     // whatever the process inherited: from outside the foreground the kernel then refuses the

@@ -25,6 +25,11 @@ bool same_mode(const termios& a, const termios& b)
            cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
+// The settings the pause changes, and the only ones it puts back.
+constexpr tcflag_t own_local_flags = ICANON | ECHO | IEXTEN;
+constexpr tcflag_t own_input_flags = IXON;
+constexpr int own_characters[] = {VMIN, VTIME};
+
 termios pause_mode_from(const termios& normal)
 {
     termios pause = normal;
@@ -36,6 +41,14 @@ termios pause_mode_from(const termios& normal)
     pause.c_cc[VTIME] = 0;       // with no time limit
     // ISIG stays on: Ctrl-C, Ctrl-\ and Ctrl-Z keep their meaning.
     return pause;
+}
+
+// The flags of now, but those of owned that still have their pause value, which get their
+// normal value back.
+tcflag_t flags_back(tcflag_t now, tcflag_t pause, tcflag_t normal, tcflag_t owned)
+{
+    const tcflag_t unchanged = ~(now ^ pause) & owned;
+    return (now & ~unchanged) | (normal & unchanged);
 }
 
 }  // namespace
@@ -62,10 +75,13 @@ TerminalMode::Holder TerminalMode::holder() const
     return foreground == getpgrp() ? Holder::this_process : Holder::another_job;
 }
 
-TerminalMode::Change TerminalMode::set_pause_mode()
+TerminalMode::Change TerminalMode::set_pause_mode(bool continued)
 {
-    // Still the pause mode after a stop that nobody answered (SIGSTOP, then SIGCONT).
-    if (has_pause_mode())
+    // Set, and the terminal not handed on since: a change found in the mode was made from
+    // outside (stty -F), by whoever owns the terminal, and stays. Continued, the terminal may
+    // have been handed on and back: it is still the pause mode after a stop that nobody
+    // answered (SIGSTOP, then SIGCONT); any other is the normal mode from now on.
+    if (pause_set_ && (!continued || has_pause_mode()))
         return Change::made;
     termios now;
     if (!read_mode(tty_, now))
@@ -87,8 +103,22 @@ bool TerminalMode::has_pause_mode() const
 
 void TerminalMode::put_back()
 {
-    if (has_pause_mode())
-        tcsetattr(tty_, TCSANOW, &normal_);
+    termios now;
+    if (!pause_set_ || !read_mode(tty_, now))
+        return;
+    // Another job's terminal is left alone unless it still has the pause mode itself: a pager
+    // or an editor there has set its own.
+    if (holder() != Holder::this_process && !same_mode(now, pause_))
+        return;
+    termios back = now;
+    back.c_lflag = flags_back(now.c_lflag, pause_.c_lflag, normal_.c_lflag, own_local_flags);
+    back.c_iflag = flags_back(now.c_iflag, pause_.c_iflag, normal_.c_iflag, own_input_flags);
+    for (int i : own_characters)
+        if (now.c_cc[i] == pause_.c_cc[i])
+            back.c_cc[i] = normal_.c_cc[i];
+    pause_set_ = false;
+    if (!same_mode(back, now))
+        tcsetattr(tty_, TCSANOW, &back);
 }
 
 }  // namespace console

@@ -2,9 +2,11 @@
 //
 // The terminal belongs to whoever is in its foreground. This process sets its pause mode only
 // there, and takes the mode it then finds as the normal one (a shell or the user may have
-// changed it while the process was stopped). It puts the normal mode back wherever the
-// terminal still has the pause mode it set, in the foreground or not: anything else on the
-// terminal belongs to someone else.
+// changed it while the process was stopped). The pause owns only the settings it changes:
+// line mode, echo, IEXTEN, IXON, VMIN and VTIME. Putting back gives each of them its normal
+// value where it still has the pause's, and keeps every other setting as it is then, so that a
+// change made from outside during the pause (stty -F) stays. Another job's terminal is put
+// back only where it still has the pause mode exactly: anything else there is that job's.
 #pragma once
 
 #include <termios.h>
@@ -26,18 +28,20 @@ public:
     int descriptor() const { return tty_; }
     // Whose process group is in the terminal's foreground.
     Holder holder() const;
-    // Sets the pause mode, unless the terminal has it already. The caller lets the kernel
-    // refuse the change from outside the foreground (PauseSignals::foreground_only).
-    Change set_pause_mode();
-    // The normal mode back, where the terminal still has the pause mode. Called with SIGTTOU
-    // blocked, it goes through from outside the foreground too.
+    // Sets the pause mode, unless it is set already; continued says that SIGCONT has come
+    // since, after which the mode found is the normal one unless it is still the pause mode.
+    // The caller lets the kernel refuse the change from outside the foreground
+    // (PauseSignals::foreground_only).
+    Change set_pause_mode(bool continued);
+    // The pause's settings back. Called with SIGTTOU blocked, it goes through from outside the
+    // foreground too.
     void put_back();
 
 private:
     bool has_pause_mode() const;
 
     int tty_ = -1;
-    bool pause_set_ = false;  // pause_ holds the mode as the terminal took it
+    bool pause_set_ = false;  // pause_ holds the mode as the terminal took it, not yet put back
     termios normal_{}, pause_{};
 };
 

@@ -83,6 +83,11 @@ if(GTest_FOUND)
             TERMINAL_TAKEN_AT_FIRST_CHANGE="$<TARGET_FILE:terminal_taken_at_first_change>")
         add_dependencies(terminal_tests terminal_taken_at_first_change)
     endif()
+    # Starts a program under a real bash and ends while it waits.
+    enable_language(C)
+    add_executable(leaving_launcher leaving_launcher.c)
+    target_compile_definitions(terminal_tests PRIVATE LEAVING_LAUNCHER="$<TARGET_FILE:leaving_launcher>")
+    add_dependencies(terminal_tests leaving_launcher)
     gtest_discover_tests(terminal_tests EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST)
 
     # The Windows programs in a console, under Wine.

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <regex>
 #include <sys/wait.h>
 #include <thread>
 
@@ -419,6 +420,60 @@ TEST(SessionLeader, PauseHoldsWhereTheStopIsDropped)
     EXPECT_EQ(terminal.screen(), CELSIUS_PROMPT "37\r\n" CELSIUS_RESULT "98.599998");
 }
 
+// A change of the mode from outside during the pause: the key puts back each of the pause's own
+// settings (line mode, echo, IEXTEN, IXON, VMIN, VTIME) that still has the pause's value, and
+// leaves every other setting as the change made it.
+struct OutsideChange {
+    const char* name;
+    termios (*change)(termios pause, const termios& before);
+    termios (*expected)(termios before);
+    const char* key;
+};
+
+void PrintTo(const OutsideChange& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OutsideChanges : public testing::TestWithParam<OutsideChange> {};
+
+TEST_P(OutsideChanges, StayAfterThePause)
+{
+    const OutsideChange& c = GetParam();
+    Terminal terminal(command("celsius_to_fahrenheit"));
+    bring_to_pause(terminal);
+    terminal.set_mode(c.change(terminal.mode(), terminal.mode_before()));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(terminal.running());
+    terminal.type(c.key);
+    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+    EXPECT_TRUE(same_mode(terminal.mode(), c.expected(terminal.mode_before())));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, OutsideChanges, testing::Values(
+    // stty -F /dev/pts/N -isig: a setting the pause does not own.
+    OutsideChange{"signal_keys_off",
+        [](termios pause, const termios&) { pause.c_lflag &= ~ISIG; return pause; },
+        [](termios before) { before.c_lflag &= ~ISIG; return before; }, "k"},
+    // stty -F /dev/pts/N echo: one of the pause's own settings, given its normal value.
+    OutsideChange{"echo_back",
+        [](termios pause, const termios&) { pause.c_lflag |= ECHO; return pause; },
+        [](termios before) { return before; }, "k"},
+    // stty -F /dev/pts/N sane, or the mode saved before: all of the normal mode back, which
+    // makes the key a line.
+    OutsideChange{"normal_mode_back",
+        [](termios, const termios& before) { return before; },
+        [](termios before) { return before; }, "k\n"},
+    // stty -F /dev/pts/N -echo -icanon min 5 time 2 (a program's own raw mode): the pause's own
+    // settings with values of their own stay too.
+    OutsideChange{"own_values_of_the_pause_settings",
+        [](termios pause, const termios&) { pause.c_cc[VMIN] = 5; pause.c_cc[VTIME] = 2; return pause; },
+        [](termios before) { before.c_cc[VMIN] = 5; before.c_cc[VTIME] = 2; return before; },
+        "k"}),
+    [](const testing::TestParamInfo<OutsideChange>& info) { return std::string(info.param.name); });
+// clang-format on
+
 // A parent that leaks descriptors puts the program's terminal above the range select takes.
 TEST(Terminal, PausesWithManyInheritedDescriptors)
 {
@@ -442,6 +497,7 @@ struct Paused {
     const char* program;
     const char* typed;
     const char* shown;
+    const char* prompt;  // shown before it reads what is typed
 };
 
 void PrintTo(const Paused& p, std::ostream* os)
@@ -497,6 +553,39 @@ TEST_P(EveryProgram, EndsAtAHangUpWithSighupIgnored)
     EXPECT_TRUE(exited_with(terminal.wait(), 0));
 }
 
+#ifdef LEAVING_LAUNCHER
+// The program that started this one ends while it waits, and nobody takes the terminal back
+// (a script that goes on with something else, in the same foreground): the pause ends all the
+// same, with the terminal's mode put back, as it must be before a shell that takes the terminal
+// back reads it.
+TEST_P(EveryProgram, EndsWhenItsLauncherEnds)
+{
+    std::vector<std::string> argv = {"/bin/sh", "-c", LEAVING_LAUNCHER " \"$@\"; exec sleep 60",
+                                     "sh"};
+    for (const std::string& word : command(GetParam().program))
+        argv.push_back(word);
+    Terminal terminal(argv);
+    bring_to_pause(terminal, GetParam());
+    EXPECT_TRUE(terminal.mode_comes_to(terminal.mode_before(), 20s));
+    EXPECT_EQ(terminal.unread_input(), "");
+}
+#endif
+
+// The terminal's erase key changed from outside while the program waits (stty -F from another
+// terminal): the key ends the pause with that change kept, and line mode and echo back.
+TEST_P(EveryProgram, KeepsAChangeMadeFromOutside)
+{
+    Terminal terminal(command(GetParam().program));
+    bring_to_pause(terminal, GetParam());
+    termios changed = terminal.mode();
+    changed.c_cc[VERASE] = '\b';
+    terminal.set_mode(changed);
+    termios expected = terminal.mode_before();
+    expected.c_cc[VERASE] = '\b';
+    // Past the wait's next look at the terminal, which must leave the change alone.
+    expect_key_ends_pause(terminal, expected, "k", 0, 300ms);
+}
+
 #ifdef TERMINAL_TAKEN_AT_FIRST_CHANGE
 std::vector<std::string> taken_at_first_change(const char* program)
 {
@@ -533,11 +622,97 @@ TEST_P(EveryProgram, SetsNoModeFromOutsideTheForegroundWithSigttouIgnored)
 #endif
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Programs, EveryProgram, testing::Values(
-    Paused{"celsius_to_fahrenheit", "37\n", CELSIUS_RESULT "98.599998"},
-    Paused{"metres_to_feet", "1250\n", METRES_RESULT "4101"},
-    Paused{"profile_card", "", CARD_MAIL}),
+const Paused paused[] = {
+    {"celsius_to_fahrenheit", "37\n", CELSIUS_RESULT "98.599998", CELSIUS_PROMPT},
+    {"metres_to_feet", "1250\n", METRES_RESULT "4101", METRES_PROMPT},
+    {"profile_card", "", CARD_MAIL, "name :"},
+};
+INSTANTIATE_TEST_SUITE_P(Programs, EveryProgram, testing::ValuesIn(paused),
     [](const testing::TestParamInfo<Paused>& info) { return std::string(info.param.program); });
 // clang-format on
+
+#ifdef LEAVING_LAUNCHER
+// An interactive shell, started with no start-up files.
+struct InteractiveShell {
+    const char* name;
+    std::vector<std::string> argv;
+};
+
+// clang-format off
+const InteractiveShell shells[] = {
+    {"bash", {"bash", "--norc", "--noprofile", "-i"}},
+    {"dash", {"dash", "-i"}},
+    {"zsh", {"zsh", "-f", "-i"}},
+    {"mksh", {"mksh", "-i"}},
+    {"busybox_ash", {"busybox", "ash", "-i"}},
+    {"fish", {"fish", "--no-config", "-i", "-C", "function fish_prompt; echo -n '$ '; end"}},
+};
+// clang-format on
+
+// What `stty -g` prints, run by the shell at its prompt.
+std::string stty_g(Terminal& shell, int& marks)
+{
+    // Quoted where it is typed, so that only the output shows it whole.
+    const std::string mark = std::to_string(++marks);
+    shell.type("stty -g; echo mark''" + mark + "\n");
+    const std::string end = "\nmark" + mark + "\r\n";
+    if (!shell.screen_shows(end))
+        return "no answer: " + shell.screen();
+    // The line before the mark, which may begin with a prompt where the shell echoes the
+    // command only after it.
+    const std::string& screen = shell.screen();
+    const std::size_t at = screen.find(end);
+    const std::size_t start = screen.rfind('\n', at - 1) + 1;
+    const std::string line = screen.substr(start, at - start);
+    std::smatch mode;
+    if (!std::regex_search(line, mode, std::regex("([0-9a-f]+:){20,}[0-9a-f]+")))
+        return "no mode in: " + line;
+    return mode.str();
+}
+
+void PrintTo(const InteractiveShell& shell, std::ostream* os)
+{
+    *os << shell.name;
+}
+
+class LaunchedFromAShell : public testing::TestWithParam<std::tuple<InteractiveShell, Paused>> {};
+
+// A shell starts a launcher that starts the program and ends while it waits (a script's
+// subprocess.Popen, fish -c 'cmd & sleep 1'); the shell takes the terminal back and reads its
+// mode at once. The mode the shell then has is the one it had before where the program has put
+// its own back first. That is a race between the program and the shell, both woken by the
+// launcher's end, which the program wins most often but not always, and least often on a busy
+// machine: a measurement, not a test, run on purpose with
+// --gtest_also_run_disabled_tests --gtest_filter='*LaunchedFromAShell*' --gtest_repeat=N.
+TEST_P(LaunchedFromAShell, DISABLED_LeavesTheShellItsMode)
+{
+    const auto& [shell, paused] = GetParam();
+    std::vector<std::string> argv = {"/usr/bin/env",       "PS1=$ ",
+                                     "HISTFILE=/dev/null", "ENV=/dev/null",
+                                     "INPUTRC=/dev/null",  "TERM=dumb"};
+    argv.insert(argv.end(), shell.argv.begin(), shell.argv.end());
+    Terminal terminal(argv);
+    int marks = 0;
+    const std::string before = stty_g(terminal, marks);
+    std::string line = LEAVING_LAUNCHER;
+    for (const std::string& word : command(paused.program))
+        line += " " + word;
+    terminal.type(line + "; echo laun''ched\n");
+    ASSERT_TRUE(terminal.screen_shows(paused.prompt)) << terminal.screen();
+    terminal.type(paused.typed);
+    ASSERT_TRUE(terminal.screen_shows("launched\r\n")) << terminal.screen();
+    EXPECT_EQ(stty_g(terminal, marks), before);
+    EXPECT_EQ(stty_g(terminal, marks), before);
+    terminal.type("exit\n");
+    EXPECT_TRUE(exited_with(terminal.wait(), 0)) << terminal.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shells, LaunchedFromAShell,
+    testing::Combine(testing::ValuesIn(shells), testing::ValuesIn(paused)),
+    [](const testing::TestParamInfo<std::tuple<InteractiveShell, Paused>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).program;
+    });
+#endif
 
 }  // namespace
