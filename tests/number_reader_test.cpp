@@ -60,7 +60,8 @@ TEST(ReadWholeNumber, TakesAndGivesWhatGlibcScanfDoes)
 // 16^250000001 * 2^-1000000004 and 16^-250000001 * 2^1000000008 are both 1, as glibc reads them.
 TEST(ReadFloat, ExponentCancelledByALongRunOfDigits)
 {
-    const std::string zeros(250000001, '0');
+    std::string zeros;
+    zeros.resize(250000001, '0');
     for (const std::string& text :
          {"0x1" + zeros + "p-1000000004", "0x0." + zeros + "1p1000000008"}) {
         float expected = 0;

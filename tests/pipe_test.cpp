@@ -147,6 +147,8 @@ class FailingRead : public testing::TestWithParam<Exchange> {};
 // a read error.
 TEST_P(FailingRead, EndsTheNumber)
 {
+    if (programs.crlf)
+        GTEST_SKIP() << "Wine reads a pseudo-terminal's master side as no file (EINVAL)";
     const Exchange& e = GetParam();
     const bool celsius = std::string_view(e.program) == "celsius_to_fahrenheit";
     const std::string prompt = celsius ? CELSIUS_PROMPT : METRES_PROMPT;
@@ -154,7 +156,14 @@ TEST_P(FailingRead, EndsTheNumber)
     Child child(programs.command(e.program), Output::pipe, Input::failing, e.input);
     const Outcome outcome = child.wait(30s);
     EXPECT_EQ(outcome.out, programs.text(prompt + (e.result ? label + e.result : std::string())));
-    EXPECT_EQ(outcome.err, programs.text(e.err));
+    // The reason is the C library's text for EIO, which musl's and glibc's word differently.
+    const std::string read_error = std::string(e.program) + ": read error: ";
+    if (std::string_view(e.err).starts_with(read_error))
+        EXPECT_TRUE(outcome.err == read_error + "Input/output error\n" ||
+                    outcome.err == read_error + "I/O error\n")
+            << outcome.err;
+    else
+        EXPECT_EQ(outcome.err, e.err);
     EXPECT_EQ(outcome.exit_code, e.status);
 }
 
