@@ -18,7 +18,7 @@ int main(int argc, char** argv)
         execv(argv[1], argv + 1);
         _exit(127);
     }
-    const struct timespec moment = {0, 10 * 1000 * 1000};
+    const struct timespec moment = {0, 10000000L};
     /* Ten minutes at the most, for a program that never pauses. */
     for (int i = 0; i < 60000; ++i) {
         struct termios mode;
@@ -27,7 +27,7 @@ int main(int argc, char** argv)
         nanosleep(&moment, NULL);
     }
     /* Into its wait, past the mode change. */
-    const struct timespec settle = {0, 200 * 1000 * 1000};
+    const struct timespec settle = {0, 200000000L};
     nanosleep(&settle, NULL);
     return 0;
 }
