@@ -141,7 +141,10 @@ if(HAVE_LIBFUZZER)
     target_include_directories(reader_fuzz PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/console)
     target_compile_options(reader_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(reader_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-    # A short run from the kept corpus: the fuzzer builds, runs and finds nothing.
+    # A short run from the kept corpus: the fuzzer builds, runs and finds nothing. What it finds
+    # new goes to the first folder named, in the build.
+    file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fuzz-found)
     add_test(NAME reader_fuzz_short_run
-             COMMAND reader_fuzz -runs=50000 -max_len=64 -seed=1 ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus)
+             COMMAND reader_fuzz -runs=50000 -max_len=64 -seed=1 ${CMAKE_CURRENT_BINARY_DIR}/fuzz-found
+                     ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus)
 endif()
