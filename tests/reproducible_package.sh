@@ -39,10 +39,22 @@ first_work=$(mktemp -d)
 second_work=$(mktemp -d "$( [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/repro.XXXXXX")
 trap 'rm -rf "$first_work" "$second_work"' EXIT
 
-# build TREE: copies the sources there and builds the package in TREE/build.
-build() {
+# copy TREE: the project's own files there, those git knows of (tracked, or new and not
+# ignored) in a checkout, else all but the build folders; never what else lies in the folder.
+copy() {
     mkdir -p "$1"
-    tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$1" -xf -
+    if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+        git -C "$source" ls-files -z --cached --others --exclude-standard |
+            while IFS= read -r -d '' file; do [ -e "$source/$file" ] && printf '%s\0' "$file"; done |
+            tar -C "$source" --null -T - -cf - | tar -C "$1" --no-same-permissions -xf -
+    else
+        tar -C "$source" --exclude='./build*' --exclude=./.git -cf - . |
+            tar -C "$1" --no-same-permissions -xf -
+    fi
+}
+
+# build TREE: builds the package in TREE/build from the sources copied there.
+build() {
     cmake -S "$1" -B "$1/build" "${configure[@]}" >/dev/null
     cmake --build "$1/build" -j "$(nproc)" >/dev/null
     for each in "${generators[@]}"; do
@@ -50,8 +62,12 @@ build() {
     done
 }
 
+copy "$first_work/console-programs"
 build "$first_work/console-programs"
 second=$second_work/at/another/depth/console-programs
+# Copied by the caller, who can read the tree wherever it is (a clone in /root, say): the
+# second builder builds from its own copy, made with the second build's umask.
+(umask 027 && copy "$second")
 others=(env TZ=Asia/Ho_Chi_Minh)
 variations="path, tmpfs, time zone, umask"
 # Another user, where this runs as root and that user can run the compiler; Zig keeps its
@@ -60,13 +76,11 @@ compiler=$(sed -n 's/^-DZIG=//p' <<<"$(printf '%s\n' "${configure[@]}")")
 if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null &&
     runuser -u nobody -- test -x "${compiler:-/bin/sh}"; then
     chmod 755 "$second_work"
-    mkdir -p "$second"
     chown -R nobody "$second_work"
     others=(runuser -u nobody -- "${others[@]}" ZIG_GLOBAL_CACHE_DIR="$second_work/zig-cache")
     variations="$variations, user"
 fi
 export -f build
-export source
 "${others[@]}" bash -c "umask 027 && configure=(${configure[*]@Q}) && generators=(${generators[*]@Q}) && build '$second'"
 
 for each in "${generators[@]}"; do
