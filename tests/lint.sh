@@ -10,9 +10,16 @@ build=$(realpath "$3")
 declare -A packages=([clang-format]=clang-format [clang-tidy]=clang-tidy [shellcheck]=shellcheck)
 command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (apt-get install ${packages[$tool]})"; exit 0; }
 
-# The project's own files, without build folders.
+# The project's own files matching the pattern: in a checkout those git tracks, never what a
+# build or anything else has left in the folder; elsewhere all but build folders.
 sources() {
-    find "$source" \( -name build -o -name .git \) -prune -o -type f \( "$@" \) -print | sort
+    if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+        git -C "$source" ls-files --cached |
+            while IFS= read -r file; do [ -f "$source/$file" ] && echo "$source/$file"; done |
+            grep -E "$1" || true
+    else
+        find "$source" \( -name 'build*' -o -name .git \) -prune -o -type f -print | sort | grep -E "$1" || true
+    fi
 }
 
 case $tool in
@@ -23,7 +30,7 @@ clang-format)
         echo "skipped: clang-format $major is here, and .clang-format is written for clang-format $written_for"
         exit 0
     fi
-    sources -name '*.cpp' -o -name '*.h' -o -name '*.c' | xargs clang-format --dry-run --Werror
+    sources '\.(cpp|h|c)$' | xargs clang-format --dry-run --Werror
     ;;
 clang-tidy)
     # What this build compiles, less what it generates.
@@ -32,7 +39,7 @@ clang-tidy)
         { grep -v '^[0-9]* warnings\? generated\.$' || true; }
     ;;
 shellcheck)
-    sources -name '*' | while read -r file; do
+    sources . | while read -r file; do
         if head -n 1 "$file" | grep -q '^#!/usr/bin/env bash'; then echo "$file"; fi
     done | xargs shellcheck
     ;;
