@@ -2,9 +2,12 @@
 # the C library of that platform that Zig carries (musl, linked statically; the link stubs of
 # macOS and FreeBSD).
 include(${CMAKE_CURRENT_LIST_DIR}/find_zig.cmake)
-if(NOT ZIG)
-    message(FATAL_ERROR "Zig is missing: ${zig_install_hint}")
+if(zig_problem)
+    message(FATAL_ERROR "${zig_problem}")
 endif()
+# CMake's checks of the compiler read this file again in a project of their own: the Zig found
+# here is handed to them, whatever HOME and PATH they see.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZIG)
 set(BUILT_BY_ZIG ON)
 set(CMAKE_C_COMPILER ${ZIG} cc)
 set(CMAKE_CXX_COMPILER ${ZIG} c++)

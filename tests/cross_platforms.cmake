@@ -172,13 +172,18 @@ if(CROSS_TESTS)
     # tests that preload a library, which a static program does not load; and the programs for
     # macOS and FreeBSD, built and linked here and not run.
     include(${PROJECT_SOURCE_DIR}/cmake/find_zig.cmake)
-    set(zig ${ZIG})
-    if(NOT zig)
-        set(zig zig)
+    if(zig_problem)
+        skipped_test(linux-musl/pipe_tests "${zig_problem}")
+    else()
+        cross_platform_tests(linux-musl x86_64-linux-musl ${ZIG} "${zig_install_hint}"
+            TOOL ${ZIG} CMAKE_ARGS -DZIG=${ZIG} VERIFY digests ARITHMETIC x87 STATIC
+            TERMINAL -*SetsNoModeFromOutsideTheForeground*)
     endif()
-    cross_platform_tests(linux-musl x86_64-linux-musl ${zig} "${zig_install_hint}"
-        TOOL ${zig} CMAKE_ARGS -DZIG=${ZIG} VERIFY digests ARITHMETIC x87 STATIC
-        TERMINAL -*SetsNoModeFromOutsideTheForeground*)
+    # Which Zig such a build takes.
+    if(ZIG AND NOT zig_problem)
+        add_test(NAME zig_choice COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/zig_choice.sh ${PROJECT_SOURCE_DIR} ${ZIG})
+        set_tests_properties(zig_choice PROPERTIES LABELS linux-musl)
+    endif()
     # Its tarball and RPM, checked and built twice to the same bytes.
     if(TARGET linux-musl_programs)
         get_property(programs GLOBAL PROPERTY CONSOLE_PROGRAMS)
@@ -200,8 +205,8 @@ if(CROSS_TESTS)
         list(GET platform_and_type 0 platform)
         list(GET platform_and_type 1 type)
         list(GET platform_and_type 2 arithmetic)
-        if(NOT ZIG)
-            skipped_test(${platform}/executables "zig is missing (${zig_install_hint})")
+        if(zig_problem)
+            skipped_test(${platform}/executables "${zig_problem}")
             continue()
         endif()
         ExternalProject_Add(${platform}_programs
