@@ -1,11 +1,11 @@
 # The time of the changelog's latest entry, read by CMake itself (no dpkg-parsechangelog
 # needed): CHANGELOG_EPOCH, in seconds since 1970, and CHANGELOG_DATE, as YYYY-MM-DD in UTC.
 # Packages and manual pages take it, so that a build does not depend on when it is made.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../debian/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 if(NOT trailer MATCHES
    ", ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ([0-9][0-9]):([0-9][0-9]):([0-9][0-9]) ([+-])([0-9][0-9])([0-9][0-9])$")
-    message(FATAL_ERROR "packaging/changelog: no date in its first trailer line: ${trailer}")
+    message(FATAL_ERROR "debian/changelog: no date in its first trailer line: ${trailer}")
 endif()
 set(day ${CMAKE_MATCH_1})
 list(FIND months ${CMAKE_MATCH_2} month)
@@ -40,4 +40,4 @@ if(DEFINED callers_epoch)
 else()
     unset(ENV{SOURCE_DATE_EPOCH})
 endif()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../debian/changelog)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build under a scratch prefix, as `cmake --install` does, and checks that it puts
-# there the three programs and their manual pages and nothing else (the Debian package's own
-# files are not among them), that it strips the programs only when asked (--strip), and that
-# removing what install_manifest.txt lists undoes it.
+# there the three programs and their manual pages, uncompressed, and nothing else, that it
+# strips the programs only when asked (--strip), and that removing what install_manifest.txt
+# lists undoes it.
 # Usage: tests/install.sh BUILD_DIR PROGRAM...
 set -euo pipefail
 build=$(realpath "$1")
@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 
 expected=""
 for program in $programs; do expected+="bin/$program "; done
-for program in $programs; do expected+="share/man/man1/$program.1.gz "; done
+for program in $programs; do expected+="share/man/man1/$program.1 "; done
 
 for strip in "" --strip; do
     prefix=$work/prefix$strip

@@ -4,12 +4,10 @@
 add_subdirectory(benchmark)
 if(NOT SANITIZE)
     get_property(programs GLOBAL PROPERTY CONSOLE_PROGRAMS)
-    add_test(NAME debian_package COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package.sh ${PROJECT_BINARY_DIR} ${programs})
-    # Both write the build folder's install_manifest.txt.
-    set_tests_properties(debian_package PROPERTIES LABELS package SKIP_REGULAR_EXPRESSION "skipped:"
-                                                   RESOURCE_LOCK install_manifest)
+    add_test(NAME debian_package COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package.sh ${PROJECT_SOURCE_DIR} ${programs})
+    set_tests_properties(debian_package PROPERTIES LABELS package SKIP_REGULAR_EXPRESSION "skipped:")
     add_test(NAME install COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/install.sh ${PROJECT_BINARY_DIR} ${programs})
-    set_tests_properties(install PROPERTIES LABELS package RESOURCE_LOCK install_manifest)
+    set_tests_properties(install PROPERTIES LABELS package)
     add_test(NAME debian_package_is_reproducible
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/reproducible_package.sh ${PROJECT_SOURCE_DIR})
     if(CROSS_TESTS AND windows_compiler)

@@ -3,9 +3,9 @@
 # are the same bytes, without SOURCE_DATE_EPOCH set by the caller. The second build differs from
 # the first in everything a builder brings: the tree's path and file system (tmpfs, where there
 # is one), the time zone, the umask and, when this runs as root, the user. The package is the
-# Debian package, or with a toolchain file the package that build makes (a ZIP for Windows, a
-# tarball or an RPM with the GENERATOR given, or several separated by commas), configured with
-# the CMAKE_ARGS given.
+# Debian package, built by dpkg-buildpackage (its tests left out: they run elsewhere), or with
+# a toolchain file the package that build makes (a ZIP for Windows, a tarball or an RPM with the
+# GENERATOR given, or several separated by commas), configured with the CMAKE_ARGS given.
 # Usage: tests/reproducible_package.sh SOURCE_DIR [TOOLCHAIN_FILE [GENERATOR [CMAKE_ARGS...]]]
 set -euo pipefail
 
@@ -25,36 +25,27 @@ suffix_of() {
 needed=""
 for each in "${generators[@]}"; do
     case $each in
-    DEB) needed+=" dpkg-shlibdeps file" ;;
+    DEB) needed+=" dpkg-buildpackage dh" ;;
     ZIP) needed+=" zip" ;;
     RPM) needed+=" rpmbuild" ;;
     esac
 done
 for tool in $needed; do
     command -v "$tool" >/dev/null ||
-        { echo "skipped: $tool is missing (apt-get install dpkg-dev file zip rpm)"; exit 0; }
+        { echo "skipped: $tool is missing (apt-get install debhelper zip rpm)"; exit 0; }
 done
 
 first_work=$(mktemp -d)
 second_work=$(mktemp -d "$( [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/repro.XXXXXX")
 trap 'rm -rf "$first_work" "$second_work"' EXIT
 
-# copy TREE: the project's own files there, those git knows of (tracked, or new and not
-# ignored) in a checkout, else all but the build folders; never what else lies in the folder.
-copy() {
-    mkdir -p "$1"
-    if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
-        git -C "$source" ls-files -z --cached --others --exclude-standard |
-            while IFS= read -r -d '' file; do [ -e "$source/$file" ] && printf '%s\0' "$file"; done |
-            tar -C "$source" --null -T - -cf - | tar -C "$1" --no-same-permissions -xf -
-    else
-        tar -C "$source" --exclude='./build*' --exclude=./.git -cf - . |
-            tar -C "$1" --no-same-permissions -xf -
-    fi
-}
-
-# build TREE: builds the package in TREE/build from the sources copied there.
+# build TREE: builds the package from the sources copied there: the Debian package beside TREE,
+# the others in TREE/build.
 build() {
+    if [ "${generators[*]}" = DEB ]; then
+        (cd "$1" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b >/dev/null 2>&1)
+        return
+    fi
     cmake -S "$1" -B "$1/build" "${configure[@]}" >/dev/null
     cmake --build "$1/build" -j "$(nproc)" >/dev/null
     for each in "${generators[@]}"; do
@@ -62,12 +53,12 @@ build() {
     done
 }
 
-copy "$first_work/console-programs"
+"$(dirname "$0")/copy_project.sh" "$source" "$first_work/console-programs"
 build "$first_work/console-programs"
 second=$second_work/at/another/depth/console-programs
 # Copied by the caller, who can read the tree wherever it is (a clone in /root, say): the
 # second builder builds from its own copy, made with the second build's umask.
-(umask 027 && copy "$second")
+(umask 027 && "$(dirname "$0")/copy_project.sh" "$source" "$second")
 others=(env TZ=Asia/Ho_Chi_Minh)
 variations="path, tmpfs, time zone, umask"
 # Another user, where this runs as root and that user can run the compiler; Zig keeps its
@@ -85,8 +76,14 @@ export -f build
 
 for each in "${generators[@]}"; do
     suffix=$(suffix_of "$each")
-    first_package=$(echo "$first_work"/console-programs/build/*."$suffix")
-    second_package=$(echo "$second"/build/*."$suffix")
+    # The Debian package beside the tree, its debug symbols' package aside.
+    if [ "$each" = DEB ]; then
+        first_package=$(echo "$first_work"/console-programs_*.deb)
+        second_package=$(echo "$(dirname "$second")"/console-programs_*.deb)
+    else
+        first_package=$(echo "$first_work"/console-programs/build/*."$suffix")
+        second_package=$(echo "$second"/build/*."$suffix")
+    fi
     if ! cmp "$first_package" "$second_package"; then
         echo "the two packages differ"
         exit 1

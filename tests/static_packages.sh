@@ -21,7 +21,7 @@ folder=$(basename "$tarball" .tar.gz)
 listing=$(tar -tzf "$tarball" | grep -v '/$' | sort | tr '\n' ' ')
 expected="$folder/LICENSE $folder/LICENSE.musl $folder/README "
 for program in "$@"; do expected+="$folder/bin/$program "; done
-for program in "$@"; do expected+="$folder/share/man/man1/$program.1.gz "; done
+for program in "$@"; do expected+="$folder/share/man/man1/$program.1 "; done
 expected=$(tr ' ' '\n' <<<"$expected" | sed '/^$/d' | sort | tr '\n' ' ')
 [ "$listing" = "$expected" ] || fail "the tarball holds: $listing"
 tar -C "$work" -xzf "$tarball"

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Copies the project's own files into a new folder: in a checkout those git knows of (tracked,
+# or new and not ignored), else all but the build folders; never what else lies in the folder.
+# Modes follow the caller's umask. Run by the caller, who can read the tree wherever it is.
+# Usage: tests/copy_project.sh SOURCE_DIR NEW_DIR
+set -euo pipefail
+source=$(realpath "$1")
+mkdir -p "$2"
+if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+    git -C "$source" ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' file; do [ -e "$source/$file" ] && printf '%s\0' "$file"; done |
+        tar -C "$source" --null -T - -cf - | tar -C "$2" --no-same-permissions -xf -
+else
+    tar -C "$source" --exclude='./build*' --exclude=./.git -cf - . |
+        tar -C "$2" --no-same-permissions -xf -
+fi
