@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -26,6 +28,30 @@ void report(const char* program, const char* what, int error)
 #endif
 }
 
+// A stream that failed. On POSIX its errno is known only where the call that failed is this
+// one. The Windows C runtime marks a stream whose write failed without a word from the flush
+// that follows: there the reason is errno where it is set, else the system's last error.
+void report_stream_failure(const char* program, int error)
+{
+#ifdef _WIN32
+    const DWORD system_error = GetLastError();
+    if (error == 0)
+        error = errno;
+    if (error == 0 && system_error != 0) {
+        char reason[256] = "";
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                       system_error, 0, reason, sizeof reason, nullptr);
+        // The system's text ends with a full stop and a line end.
+        for (std::size_t n = std::strlen(reason); n > 0 && std::strchr(".\r\n ", reason[n - 1]);
+             --n)
+            reason[n - 1] = '\0';
+        std::fprintf(stderr, "%s: write error: %s\n", program, reason);
+        return;
+    }
+#endif
+    report(program, "write error", error);
+}
+
 // The stream's error mark. glibc reads it in place with ferror_unlocked, which needs no lock in
 // a program of one thread and no symbol looked up at run time.
 bool stream_error(std::FILE* stream)
@@ -44,7 +70,7 @@ bool flushed(const char* program)
 {
     const bool flush_failed = std::fflush(stdout) != 0;
     if (flush_failed || stream_error(stdout)) {
-        report(program, "write error", flush_failed ? errno : 0);
+        report_stream_failure(program, flush_failed ? errno : 0);
         return false;
     }
     return true;
@@ -57,7 +83,7 @@ bool closed(const char* program, bool reported)
     if (std::fclose(stdout) == 0)
         return true;
     if (!reported)
-        report(program, "write error", errno);
+        report_stream_failure(program, errno);
     return false;
 }
 

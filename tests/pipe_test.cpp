@@ -276,11 +276,14 @@ TEST_P(StreamFailure, IsReported)
         EXPECT_EQ(outcome.out, f.out);
     }
     const std::string message = std::string(f.program) + ": " + f.message;
-    // The C runtime on Windows does not always say why.
-    if (programs.crlf)
-        EXPECT_TRUE(outcome.err.starts_with(message)) << outcome.err;
+    // Wine's C runtime gives EINVAL for any standard input it cannot read: there the read
+    // error's reason is only checked to be there.
+    if (programs.crlf && std::string_view(f.message) == "read error")
+        EXPECT_TRUE(outcome.err.starts_with(message + ": ") &&
+                    outcome.err.size() > message.size() + 4)
+            << outcome.err;
     else
-        EXPECT_EQ(outcome.err, message + ": " + f.reason + "\n");
+        EXPECT_EQ(outcome.err, programs.text(message + ": " + f.reason + "\n"));
     EXPECT_EQ(outcome.exit_code, 1);
 }
 
