@@ -135,7 +135,8 @@ if(CROSS_TESTS)
         add_test(NAME windows/readme_commands
                  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows_readme_commands.sh
                          ${CMAKE_CURRENT_BINARY_DIR}/windows/packaging/README.txt
-                         x86_64-w64-mingw32-gcc ${wine} /usr/lib/wine/wine64)
+                         x86_64-w64-mingw32-gcc ${CMAKE_CURRENT_BINARY_DIR}/windows/bin
+                         ${wine} /usr/lib/wine/wine64)
         set_tests_properties(windows/readme_commands PROPERTIES LABELS windows FIXTURES_REQUIRED wine)
     endif()
     cross_platform_tests(windows32 mingw-w64-i686 i686-w64-mingw32-g++-posix

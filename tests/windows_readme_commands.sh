@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Runs the commands of README.txt's "Your own card" as a Windows user would, in cmd, with a
+# Runs README.txt's commands as a Windows user would, in cmd: those of "Your own card", with a
 # stand-in cmake.exe that prints its arguments, and checks that cmd gave it the whole
-# configure command, every value whole, and then the build command.
-# Usage: tests/windows_readme_commands.sh README_TXT COMPILER RUNNER...
+# configure command, every value whole, and then the build command; and the number read from
+# a file as "The pause" shows it, the file written as Windows PowerShell 5.1's > writes one
+# (UTF-16 with its byte-order mark), with the exit status as "Exit status" says cmd shows it.
+# Usage: tests/windows_readme_commands.sh README_TXT COMPILER PROGRAMS_DIR RUNNER...
 set -euo pipefail
 readme=$1
 compiler=$2
-shift 2
+programs=$3
+shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -37,4 +40,16 @@ MinGW Makefiles
 --build
 build'
 [ "$got" = "$expected" ] || { printf 'cmd ran the commands as:\n%s\n' "$got"; exit 1; }
-echo "cmd runs README.txt's card commands as written"
+
+from_file=$(tr -d '\r' <"$readme" | sed -n 's/^        \(celsius_to_fahrenheit.exe < temperature.txt\)$/\1/p')
+status=$(tr -d '\r' <"$readme" | grep -o 'echo %ERRORLEVEL%' | head -n 1)
+if [ -z "$from_file" ] || [ -z "$status" ]; then
+    echo "README.txt shows no command for a file, or none for the status"
+    exit 1
+fi
+cp "$programs/celsius_to_fahrenheit.exe" "$work/"
+printf '\xff\xfe3\0007\000\r\000\n\000' >"$work/temperature.txt"
+printf '@echo off\r\n%s\r\n%s\r\n' "$from_file" "$status" >"$work/file.bat"
+got=$(cd "$work" && setsid -w "$@" cmd /c "Z:${work//\//\\}\\file.bat" </dev/null | tr -d '\r')
+[ "$got" = "Nhap c:do F=98.5999980" ] || { printf 'cmd ran the file command as:\n%s\n' "$got"; exit 1; }
+echo "cmd runs README.txt's card commands as written, and reads a UTF-16 file as it says"
