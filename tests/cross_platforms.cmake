@@ -190,7 +190,7 @@ if(CROSS_TESTS)
         get_property(programs GLOBAL PROPERTY CONSOLE_PROGRAMS)
         add_test(NAME linux-musl/packages
                  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/static_packages.sh
-                         ${CMAKE_CURRENT_BINARY_DIR}/linux-musl ${PROJECT_SOURCE_DIR} ${programs})
+                         ${CMAKE_CURRENT_BINARY_DIR}/linux-musl ${PROJECT_SOURCE_DIR} ${ZIG} ${programs})
         set_tests_properties(linux-musl/packages PROPERTIES LABELS "linux-musl;package"
                              SKIP_REGULAR_EXPRESSION "skipped:")
         add_test(NAME linux-musl/packages_are_reproducible

@@ -14,7 +14,7 @@ for tool in lintian dpkg-buildpackage dh; do
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$(dirname "$0")/copy_project.sh" "$1" "$work/console-programs"
+"$(dirname "$0")/../packaging/copy_project.sh" "$1" "$work/console-programs"
 (cd "$work/console-programs" && dpkg-buildpackage -us -uc >"$work/build.log" 2>&1) ||
     { tail -n 40 "$work/build.log"; echo "dpkg-buildpackage failed"; exit 1; }
 grep -q "tests passed, 0 tests failed" "$work/build.log" || { echo "dh_auto_test ran no tests"; exit 1; }

@@ -6,6 +6,9 @@ if(NOT SANITIZE)
     get_property(programs GLOBAL PROPERTY CONSOLE_PROGRAMS)
     add_test(NAME debian_package COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package.sh ${PROJECT_SOURCE_DIR} ${programs})
     set_tests_properties(debian_package PROPERTIES LABELS package SKIP_REGULAR_EXPRESSION "skipped:")
+    add_test(NAME rpm_package COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/rpm_package.sh ${PROJECT_SOURCE_DIR}
+                                      ${PROJECT_VERSION} ${programs})
+    set_tests_properties(rpm_package PROPERTIES LABELS package SKIP_REGULAR_EXPRESSION "skipped:")
     add_test(NAME install COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/install.sh ${PROJECT_BINARY_DIR} ${programs})
     set_tests_properties(install PROPERTIES LABELS package)
     add_test(NAME debian_package_is_reproducible

@@ -40,7 +40,7 @@ second_work=$(mktemp -d "$( [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm 
 trap 'rm -rf "$first_work" "$second_work"' EXIT
 
 # build TREE: builds the package from the sources copied there: the Debian package beside TREE,
-# the others in TREE/build.
+# the RPM in TREE-rpm, the others in TREE/build.
 build() {
     if [ "${generators[*]}" = DEB ]; then
         (cd "$1" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b >/dev/null 2>&1)
@@ -49,21 +49,27 @@ build() {
     cmake -S "$1" -B "$1/build" "${configure[@]}" >/dev/null
     cmake --build "$1/build" -j "$(nproc)" >/dev/null
     for each in "${generators[@]}"; do
-        (cd "$1/build" && cpack -G "$each" >/dev/null 2>&1)
+        if [ "$each" = RPM ]; then
+            # rpmbuild's, from a source tarball of the copy, the static build through this Zig.
+            "$tests/../packaging/build_rpm.sh" "$1" "$1-rpm" --with static --define "zig $compiler"
+        else
+            (cd "$1/build" && cpack -G "$each" >/dev/null 2>&1)
+        fi
     done
 }
 
-"$(dirname "$0")/copy_project.sh" "$source" "$first_work/console-programs"
+tests=$(realpath "$(dirname "$0")")
+compiler=$(sed -n 's/^-DZIG=//p' <<<"$(printf '%s\n' "${configure[@]}")")
+"$tests/../packaging/copy_project.sh" "$source" "$first_work/console-programs"
 build "$first_work/console-programs"
 second=$second_work/at/another/depth/console-programs
 # Copied by the caller, who can read the tree wherever it is (a clone in /root, say): the
 # second builder builds from its own copy, made with the second build's umask.
-(umask 027 && "$(dirname "$0")/copy_project.sh" "$source" "$second")
+(umask 027 && "$tests/../packaging/copy_project.sh" "$source" "$second")
 others=(env TZ=Asia/Ho_Chi_Minh)
 variations="path, tmpfs, time zone, umask"
 # Another user, where this runs as root and that user can run the compiler; Zig keeps its
 # cache in the build's own folder then.
-compiler=$(sed -n 's/^-DZIG=//p' <<<"$(printf '%s\n' "${configure[@]}")")
 if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null &&
     runuser -u nobody -- test -x "${compiler:-/bin/sh}"; then
     chmod 755 "$second_work"
@@ -72,6 +78,7 @@ if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null &&
     variations="$variations, user"
 fi
 export -f build
+export tests compiler
 "${others[@]}" bash -c "umask 027 && configure=(${configure[*]@Q}) && generators=(${generators[*]@Q}) && build '$second'"
 
 for each in "${generators[@]}"; do
@@ -80,6 +87,9 @@ for each in "${generators[@]}"; do
     if [ "$each" = DEB ]; then
         first_package=$(echo "$first_work"/console-programs_*.deb)
         second_package=$(echo "$(dirname "$second")"/console-programs_*.deb)
+    elif [ "$each" = RPM ]; then
+        first_package=$(echo "$first_work"/console-programs-rpm/RPMS/*/*.rpm)
+        second_package=$(echo "$second"-rpm/RPMS/*/*.rpm)
     else
         first_package=$(echo "$first_work"/console-programs/build/*."$suffix")
         second_package=$(echo "$second"/build/*."$suffix")

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Builds the static build's tarball and RPM and checks them as a user and a distribution would:
-# the tarball holds one folder with bin/, the manual pages, both licences and a README, and a
-# program runs from it where it was unpacked; the RPM passes rpmlint with the project's
-# rpmlintrc, requires nothing but rpm's own features, is not relocatable, marks both licences
-# as such, and installs into a scratch root (never the system's), runs from there and is removed
-# again. Each comes with a SHA-256 file that matches it.
-# Usage: tests/static_packages.sh BUILD_DIR SOURCE_DIR PROGRAM...
+# Builds the static build's tarball (cpack, with a SHA-256 file that matches it) and RPM
+# (rpmbuild --with static, from a source tarball) and checks them as a user and a distribution
+# would: the tarball holds one folder with bin/, the manual pages, both licences and a README,
+# and a program runs from it where it was unpacked; the RPM passes rpmlint but for its
+# signature, with the distributions' settings and the one filter of the static build's, requires
+# nothing but rpm's own features, declares the musl it bundles, has no Group and the project's
+# changelog, marks both licences as such, and installs into a scratch root (never the system's),
+# runs from there and is removed again.
+# Usage: tests/static_packages.sh BUILD_DIR SOURCE_DIR ZIG PROGRAM...
 set -euo pipefail
 build=$(realpath "$1")
 source=$(realpath "$2")
-shift 2
+zig=$3
+shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$*"; exit 1; }
@@ -29,22 +32,23 @@ out=$(echo 37 | "$work/$folder/bin/celsius_to_fahrenheit")
 [ "$out" = "Nhap c:do F=98.599998" ] || fail "celsius_to_fahrenheit from the tarball printed: $out"
 
 command -v rpmbuild >/dev/null || { echo "skipped: rpmbuild is missing (apt-get install rpm rpmlint)"; exit 0; }
-cpack -G RPM --config "$build/CPackConfig.cmake" -B "$work" >/dev/null 2>&1
-rpm=$(echo "$work"/*.rpm)
-(cd "$work" && sha256sum --check --status "$(basename "$rpm").sha256") || fail "the RPM's .sha256 does not match"
+"$source/packaging/build_rpm.sh" "$source" "$work/rpm" --with static --define "zig $zig"
+rpm=$(echo "$work"/rpm/RPMS/*/*.rpm)
 if command -v rpmlint >/dev/null; then
-    findings=$(rpmlint -r "$source/packaging/rpmlintrc" "$rpm" 2>&1 | tail -n 1)
-    case $findings in
-    *" 0 errors, 0 warnings"*) ;;
-    *) rpmlint -r "$source/packaging/rpmlintrc" "$rpm" 2>&1; fail "rpmlint: $findings" ;;
-    esac
+    findings=$(rpmlint -c "$source/packaging/rpmlint.toml" -r "$source/packaging/rpmlintrc-static" "$rpm" 2>&1 |
+        grep -E ': [EW]: ' || true)
+    [ "$findings" = "console-programs.x86_64: E: no-signature" ] || fail "rpmlint: $findings"
 fi
 requires=$(rpm -qpR "$rpm" | grep -v '^rpmlib(' || true)
 [ -z "$requires" ] || fail "the RPM requires: $requires"
+musl=$(sed -n 's/^#define VERSION "\(.*\)"$/\1/p' "$(dirname "$(realpath "$zig")")/lib/libc/musl/src/internal/version.h")
+rpm -qp --provides "$rpm" | grep -qx "bundled(musl) = $musl" || fail "the RPM does not declare musl $musl"
+[ "$(rpm -qp --qf '%{GROUP}' "$rpm")" = Unspecified ] || fail "the RPM has a Group"
+changelog=$(sed -n '3p' "$source/debian/changelog" | sed 's/^  \* //')
+rpm -qp --changelog "$rpm" | grep -qxF -- "- $changelog" || fail "the RPM's changelog is not the project's"
 [ "$(rpm -qp --qf '%{PREFIXES}' "$rpm")" = "(none)" ] || fail "the RPM is relocatable"
-licences=$(rpm -qp --qf '[%{FILEFLAGS:fflags} %{FILENAMES}\n]' "$rpm" | awk '$1 == "l" { print $2 }' | tr '\n' ' ')
-[ "$licences" = "/usr/share/licenses/console-programs/LICENSE /usr/share/licenses/console-programs/LICENSE.musl " ] ||
-    fail "the licences the RPM marks: $licences"
+licences=$(rpm -qp --qf '[%{FILEFLAGS:fflags} %{FILENAMES}\n]' "$rpm" | awk '$1 == "l" { print $2 }' | xargs -n 1 basename | tr '\n' ' ')
+[ "$licences" = "LICENSE LICENSE.musl " ] || fail "the licences the RPM marks: $licences"
 [ "$(rpm -qp --qf '%{LICENSE}' "$rpm")" = MIT ] || fail "the RPM's licence is not MIT"
 if [ "$(id -u)" -eq 0 ]; then
     root=$work/root

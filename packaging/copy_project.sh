@@ -2,7 +2,7 @@
 # Copies the project's own files into a new folder: in a checkout those git knows of (tracked,
 # or new and not ignored), else all but the build folders; never what else lies in the folder.
 # Modes follow the caller's umask. Run by the caller, who can read the tree wherever it is.
-# Usage: tests/copy_project.sh SOURCE_DIR NEW_DIR
+# Usage: packaging/copy_project.sh SOURCE_DIR NEW_DIR
 set -euo pipefail
 source=$(realpath "$1")
 mkdir -p "$2"

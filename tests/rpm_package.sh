@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the distribution's RPM as Fedora or openSUSE would, rpmbuild -tb from the source
+# tarball with packaging/console-programs.spec, its %check run, and checks it: rpmlint finds
+# nothing in the spec or the package but the missing signature; the package holds the programs,
+# their compressed manual pages and the licence; its version is the project's, its changelog's
+# latest entry the Debian changelog's, and it requires the C library the programs link.
+# Usage: tests/rpm_package.sh SOURCE_DIR PROJECT_VERSION PROGRAM...
+set -euo pipefail
+source=$(realpath "$1")
+version=$2
+shift 2
+fail() { echo "$*"; exit 1; }
+command -v rpmbuild >/dev/null || { echo "skipped: rpmbuild is missing (apt-get install rpm rpmlint)"; exit 0; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$source/packaging/build_rpm.sh" "$source" "$work"
+rpm=$(echo "$work"/RPMS/*/*.rpm)
+grep -q '^Executing(%check)' "$work/rpmbuild.log" || fail "%check did not run"
+if command -v rpmlint >/dev/null; then
+    findings=$(rpmlint -c "$source/packaging/rpmlint.toml" "$source/packaging/console-programs.spec" "$rpm" 2>&1 |
+        grep -E ': [EW]: ' || true)
+    [ "$findings" = "console-programs.x86_64: E: no-signature" ] || fail "rpmlint: $findings"
+fi
+[ "$(rpm -qp --qf '%{VERSION}' "$rpm")" = "$version" ] || fail "the RPM's version is not $version"
+changelog=$(sed -n '3p' "$source/debian/changelog" | sed 's/^  \* //')
+rpm -qp --changelog "$rpm" | grep -qxF -- "- $changelog" || fail "the RPM's changelog is not the project's"
+date=$(sed -n 's/^ -- .*>  [A-Z][a-z][a-z], \([0-9]*\) \([A-Z][a-z][a-z]\) \([0-9]*\) .*/\2 \1 \3/p' "$source/debian/changelog" | head -n 1)
+rpm -qp --changelog "$rpm" | head -n 1 | grep -q " $date " || fail "the RPM's changelog is not of $date"
+files=$(rpm -qpl "$rpm" | tr '\n' ' ')
+for program in "$@"; do
+    case $files in *"/usr/bin/$program "*) ;; *) fail "no /usr/bin/$program in the RPM" ;; esac
+    case $files in *"/usr/share/man/man1/$program.1.gz "*) ;; *) fail "no compressed page for $program" ;; esac
+done
+rpm -qpR "$rpm" | grep -q '^libc\.so\.6' || fail "the RPM does not require the C library"
+echo "$(basename "$rpm"): built by rpmbuild -tb with its %check, rpmlint clean but for the signature"
