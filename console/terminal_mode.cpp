@@ -25,20 +25,21 @@ bool same_mode(const termios& a, const termios& b)
            cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
-// The settings the pause changes, and the only ones it puts back.
-constexpr tcflag_t own_local_flags = ICANON | ECHO | IEXTEN;
-constexpr tcflag_t own_input_flags = IXON;
+// The settings the pause changes, and the only ones it puts back: these flags are turned off,
+constexpr tcflag_t own_local_flags = ICANON |  // a key is ready when pressed, not at a line end
+                                     ECHO |    // the key is not shown
+                                     IEXTEN;   // Ctrl-V and Ctrl-O are keys
+constexpr tcflag_t own_input_flags = IXON;     // Ctrl-S and Ctrl-Q are keys, not flow control
+// and read waits for at least one byte (VMIN 1), with no time limit (VTIME 0).
 constexpr int own_characters[] = {VMIN, VTIME};
 
 termios pause_mode_from(const termios& normal)
 {
     termios pause = normal;
-    pause.c_lflag &= ~(ICANON);  // a key is ready when pressed, not after a line end
-    pause.c_lflag &= ~(ECHO);    // the key is not shown
-    pause.c_lflag &= ~(IEXTEN);  // Ctrl-V and Ctrl-O are keys
-    pause.c_iflag &= ~(IXON);    // Ctrl-S and Ctrl-Q are keys, not flow control
-    pause.c_cc[VMIN] = 1;        // read waits for at least one byte,
-    pause.c_cc[VTIME] = 0;       // with no time limit
+    pause.c_lflag &= ~own_local_flags;
+    pause.c_iflag &= ~own_input_flags;
+    pause.c_cc[VMIN] = 1;
+    pause.c_cc[VTIME] = 0;
     // ISIG stays on: Ctrl-C, Ctrl-\ and Ctrl-Z keep their meaning.
     return pause;
 }
