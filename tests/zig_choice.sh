@@ -3,11 +3,13 @@
 # chroot: a Zig of another version on PATH is refused, naming the version needed; the pinned
 # Zig reached through a link on PATH is taken as the file it links to, so that musl's licence
 # is found beside it; -DZIG alone is enough, for CMake's compiler checks too. Zig itself then
-# keeps its cache where the packager says (ZIG_GLOBAL_CACHE_DIR), here in the test's folder.
+# keeps its cache where the packager says (ZIG_GLOBAL_CACHE_DIR): here the caller's, where the
+# C libraries it builds are already, which a new cache would build again for minutes.
 # Usage: tests/zig_choice.sh SOURCE_DIR ZIG
 set -euo pipefail
 source=$(realpath "$1")
 zig=$(realpath "$2")
+cache=${ZIG_GLOBAL_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zig}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/other" "$work/link"
@@ -17,7 +19,7 @@ ln -s "$zig" "$work/link/zig"
 
 # configure NAME PATH_FIRST [CMAKE_ARGS...]
 configure() {
-    env HOME=/nonexistent ZIG_GLOBAL_CACHE_DIR="$work/zig-cache" PATH="$2:/usr/bin:/bin" \
+    env HOME=/nonexistent ZIG_GLOBAL_CACHE_DIR="$cache" PATH="$2:/usr/bin:/bin" \
         cmake -S "$source" -B "$work/build-$1" \
         -DCMAKE_TOOLCHAIN_FILE="$source/cmake/x86_64-linux-musl.cmake" -DBUILD_TESTING=OFF "${@:3}"
 }
