@@ -13,8 +13,13 @@ unset SOURCE_DATE_EPOCH
 source=$(realpath "$1")
 configure=(-DBUILD_TESTING=OFF)
 generator=DEB
+toolchain=""
 if [ $# -gt 1 ]; then
-    configure+=(-DCMAKE_TOOLCHAIN_FILE="$2" "${@:4}")
+    # The toolchain file of each copy, where it is the project's own: the second builder may not
+    # read the caller's tree.
+    toolchain=$(realpath "$2")
+    toolchain=${toolchain#"$source"/}
+    configure+=("${@:4}")
     generator=${3:-ZIP}
 fi
 # One or more generators, separated by commas: each package is built from the same two builds.
@@ -46,7 +51,9 @@ build() {
         (cd "$1" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b >/dev/null 2>&1)
         return
     fi
-    cmake -S "$1" -B "$1/build" "${configure[@]}" >/dev/null
+    local toolchain_file=$toolchain
+    [ -z "$toolchain" ] || [ "${toolchain:0:1}" = / ] || toolchain_file=$1/$toolchain
+    cmake -S "$1" -B "$1/build" "${configure[@]}" ${toolchain_file:+-DCMAKE_TOOLCHAIN_FILE="$toolchain_file"} >/dev/null
     cmake --build "$1/build" -j "$(nproc)" >/dev/null
     for each in "${generators[@]}"; do
         if [ "$each" = RPM ]; then
@@ -78,7 +85,7 @@ if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null &&
     variations="$variations, user"
 fi
 export -f build
-export tests compiler
+export tests compiler toolchain
 "${others[@]}" bash -c "umask 027 && configure=(${configure[*]@Q}) && generators=(${generators[*]@Q}) && build '$second'"
 
 for each in "${generators[@]}"; do
