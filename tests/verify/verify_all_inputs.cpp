@@ -6,8 +6,9 @@
 //   with 32808/10000 cut toward zero, and against the earlier floating-point way, the count
 //   times the double nearest 3.2808 in long double and in double.
 // A platform that has neither MPFR nor the native path (64-bit ARM, s390x, ppc64le under
-// emulation; the static musl and 32-bit x86 builds) is proved against another that has: --digests prints a digest of its results for each block of inputs,
-// and --compare-digests=FILE (- for standard input) checks such a list against this platform's
+// emulation; the static musl and 32-bit x86 builds) is proved against another that has:
+// --digests prints a digest of its results for each block of inputs, and
+// --compare-digests=FILE (- for standard input) checks such a list against this platform's
 // own results.
 // Options: --stride=N checks every N-th input only; --mpfr-stride=N asks MPFR for every N-th
 // of those (the other checks still cover each one). A prime stride samples every pattern of
