@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds an RPM on Debian as a distribution builds one, by rpmbuild from a source tarball with
-# the project's spec file in it (rpmbuild -tb): the tarball made from the project's own files,
+# the project's RPM recipe in it (rpmbuild -tb): the tarball made from the project's own files,
 # the build requirements not looked up (Debian's rpm database knows no packages), and rpm's own
 # compression of the manual pages run by bash, which it is written for (Debian's /bin/sh is
 # dash). The RPM ends up in OUT_DIR/RPMS/<arch>/; --with static makes the static one.

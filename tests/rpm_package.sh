@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the distribution's RPM as Fedora or openSUSE would, rpmbuild -tb from the source
 # tarball with packaging/console-programs.spec, its %check run, and checks it: rpmlint finds
-# nothing in the spec or the package but the missing signature; the package holds the programs,
+# nothing in the recipe or the package but the missing signature; the package holds the programs,
 # their compressed manual pages and the licence; its version is the project's, its changelog's
 # latest entry the Debian changelog's, and it requires the C library the programs link.
 # Usage: tests/rpm_package.sh SOURCE_DIR PROJECT_VERSION PROGRAM...
