@@ -100,19 +100,18 @@ void for_each_signal_of_the_pause(Each each)
 // such a notice. Where the parent has ended before the notice was asked for, it is noted now.
 void watch_parent(bool on)
 {
-#if defined(__linux__)
-    const pid_t parent = getppid();
-    prctl(PR_SET_PDEATHSIG, on ? parent_gone : 0);
-    if (on && getppid() != parent)
-        sigaddset(&noted, parent_gone);
-#elif defined(__FreeBSD__)
-    const pid_t parent = getppid();
+#if defined(__linux__) || defined(__FreeBSD__)
     int signal_number = on ? parent_gone : 0;
+    const pid_t parent = getppid();
+#if defined(__linux__)
+    prctl(PR_SET_PDEATHSIG, signal_number);
+#else
     procctl(P_PID, 0, PROC_PDEATHSIG_CTL, &signal_number);
+#endif
     if (on && getppid() != parent)
         sigaddset(&noted, parent_gone);
 #else
-    (void)on;
+    (void)on;  // no such notice: the wait's look at who has the terminal finds out
 #endif
 }
 
