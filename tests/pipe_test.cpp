@@ -23,18 +23,23 @@ void PrintTo(const Exchange& e, std::ostream* os)
     *os << e.program << " " << testing::PrintToString(std::string(e.input));
 }
 
-class Converters : public testing::TestWithParam<Exchange> {};
-
 // Standard output is the prompt, then the label and the result where there is one.
-TEST_P(Converters, ExactBytes)
+std::string expected_output(const Exchange& e)
 {
-    const Exchange& e = GetParam();
     const bool celsius = std::string_view(e.program) == "celsius_to_fahrenheit";
     const std::string prompt = celsius ? CELSIUS_PROMPT : METRES_PROMPT;
     const std::string label = celsius ? CELSIUS_RESULT : METRES_RESULT;
+    return programs.text(prompt + (e.result ? label + e.result : std::string()));
+}
+
+class Converters : public testing::TestWithParam<Exchange> {};
+
+TEST_P(Converters, ExactBytes)
+{
+    const Exchange& e = GetParam();
     const Outcome outcome = run(e.program, e.input);
     EXPECT_FALSE(outcome.timed_out);
-    EXPECT_EQ(outcome.out, programs.text(prompt + (e.result ? label + e.result : std::string())));
+    EXPECT_EQ(outcome.out, expected_output(e));
     EXPECT_EQ(outcome.err, programs.text(e.err));
     EXPECT_EQ(outcome.exit_code, e.status);
 }
@@ -150,12 +155,9 @@ TEST_P(FailingRead, EndsTheNumber)
     if (programs.crlf)
         GTEST_SKIP() << "Wine reads a pseudo-terminal's master side as no file (EINVAL)";
     const Exchange& e = GetParam();
-    const bool celsius = std::string_view(e.program) == "celsius_to_fahrenheit";
-    const std::string prompt = celsius ? CELSIUS_PROMPT : METRES_PROMPT;
-    const std::string label = celsius ? CELSIUS_RESULT : METRES_RESULT;
     Child child(programs.command(e.program), Output::pipe, Input::failing, e.input);
     const Outcome outcome = child.wait(30s);
-    EXPECT_EQ(outcome.out, programs.text(prompt + (e.result ? label + e.result : std::string())));
+    EXPECT_EQ(outcome.out, expected_output(e));
     // The reason is the C library's text for EIO, which musl's and glibc's word differently.
     const std::string read_error = std::string(e.program) + ": read error: ";
     if (std::string_view(e.err).starts_with(read_error))
