@@ -9,6 +9,21 @@ endif()
 # here is handed to them, whatever HOME and PATH they see.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZIG)
 set(BUILT_BY_ZIG ON)
+# CMake's checks compile only, into static libraries: a linked check program would make Zig
+# build a C library, a C++ library and a sanitizer runtime in the checks' unoptimised mode,
+# which the build itself never links, taking minutes in an empty Zig cache. The link is proved
+# by the build's own programs. What the link check of position-independent executables would
+# find is set here: Zig links them with -pie for Linux (static PIE on musl) and FreeBSD; its
+# Mach-O linker takes no -pie, and every macOS executable is position-independent as it is.
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+set(zig_links_pie TRUE)
+if(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
+    set(zig_links_pie FALSE)
+endif()
+foreach(language C CXX)
+    set(CMAKE_${language}_LINK_PIE_SUPPORTED ${zig_links_pie})
+    set(CMAKE_${language}_LINK_NO_PIE_SUPPORTED ${zig_links_pie})
+endforeach()
 set(CMAKE_C_COMPILER ${ZIG} cc)
 set(CMAKE_CXX_COMPILER ${ZIG} c++)
 set(CMAKE_C_COMPILER_TARGET ${zig_target})
