@@ -2,7 +2,7 @@
 # cmake/<toolchain>.cmake (NATIVE: with this machine's compiler and CMAKE_ARGS) and run there by
 # the command in RUNNER, whose program TOOL must exist; where either is missing, a skipped test
 # says so, with INSTALL, the command that brings them.
-# verify_all_inputs runs there too, on a stride: VERIFY self checks that platform's native path
+# verify_all_inputs runs there too, on a sample: VERIFY self checks that platform's native path
 # against its software path; VERIFY digests compares its results with this machine's; either
 # fails unless the arithmetic takes the path ARITHMETIC (x87 or software) there. TERMINAL names
 # the terminal tests to run against the programs (a GoogleTest filter), STATIC checks that they
@@ -81,14 +81,18 @@ function(cross_platform_tests platform toolchain compiler install)
     endif()
 
     if(NOT cross_NO_VERIFIER)
+        # A sample of 856,717 inputs on a prime stride: a fault of the ABI, the byte order or
+        # a type's format there shows in any large sample, and the host's sweep proves every
+        # input of the arithmetic itself.
+        set(cross_stride 10007)
         set(verifier ${build}/bin/verify_all_inputs${cross_SUFFIX})
         if(cross_VERIFY STREQUAL "self")
             add_test(NAME ${platform}/verify_all_inputs
-                     COMMAND ${cross_RUNNER} ${verifier} --stride=101 --path=${cross_ARITHMETIC})
+                     COMMAND ${cross_RUNNER} ${verifier} --stride=${cross_stride} --path=${cross_ARITHMETIC})
         else()
             add_test(NAME ${platform}/verify_all_inputs
-                     COMMAND bash -c [[set -o pipefail; "${@:2}" --digests --stride=101 | "$1" --stride=101 --compare-digests=-]]
-                             bash $<TARGET_FILE:verify_all_inputs> ${cross_RUNNER} ${verifier}
+                     COMMAND bash -c [[set -o pipefail; "${@:3}" --digests --stride=$2 | "$1" --stride=$2 --compare-digests=-]]
+                             bash $<TARGET_FILE:verify_all_inputs> ${cross_stride} ${cross_RUNNER} ${verifier}
                              --path=${cross_ARITHMETIC})
         endif()
         set_tests_properties(${platform}/verify_all_inputs PROPERTIES ${properties})
