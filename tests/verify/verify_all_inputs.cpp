@@ -3,8 +3,8 @@
 //   precision rounding to nearest (the independent reference, where MPFR is built in), and,
 //   where the processor has the 80-bit format, the native path against the software path;
 // - every 32-bit count of metres: the whole feet, in whole numbers, against the exact product
-//   with 32808/10000 cut toward zero, and against the earlier floating-point way, the count
-//   times the double nearest 3.2808 in long double and in double.
+//   with 32808/10000 cut toward zero, the factor as the program is asked for it (the program
+//   reduces it to 4101/1250), with nothing lost to overflow anywhere in the range.
 // A platform that has neither MPFR nor the native path (64-bit ARM, s390x, ppc64le under
 // emulation; the static musl and 32-bit x86 builds) is proved against another that has:
 // --digests prints a digest of its results for each block of inputs, and
@@ -147,15 +147,6 @@ void check_float(std::uint32_t bits, bool ask_mpfr, Reference& reference, Counts
     }
 }
 
-// The whole feet as the programs once computed them, in floating point: the count times the
-// double nearest 3.2808, cut toward zero.
-template <typename Real>
-std::int64_t feet_in_floating_point(std::int32_t metres)
-{
-    const double feet_per_metre = 3.2808;
-    return static_cast<std::int64_t>(static_cast<Real>(metres) * static_cast<Real>(feet_per_metre));
-}
-
 void check_count(std::uint32_t bits, Counts& counts, Digest& digest)
 {
     const auto metres = static_cast<std::int32_t>(bits);
@@ -163,14 +154,11 @@ void check_count(std::uint32_t bits, Counts& counts, Digest& digest)
     const std::int64_t feet = feet_from_metres(metres);
     digest.add(static_cast<std::uint64_t>(feet));
     // Integer division truncates toward zero.
-    const std::int64_t expected[] = {std::int64_t{metres} * 32808 / 10000,
-                                     feet_in_floating_point<long double>(metres),
-                                     feet_in_floating_point<double>(metres)};
-    for (const std::int64_t other : expected)
-        if (feet != other) {
-            ++counts.mismatches;
-            report("feet", bits, std::to_string(other).c_str(), std::to_string(feet).c_str());
-        }
+    const std::int64_t expected = std::int64_t{metres} * 32808 / 10000;
+    if (feet != expected) {
+        ++counts.mismatches;
+        report("feet", bits, std::to_string(expected).c_str(), std::to_string(feet).c_str());
+    }
 }
 
 std::string option(int argc, char** argv, std::string_view name)
