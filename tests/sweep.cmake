@@ -5,7 +5,7 @@
 # Where long double is not the 80-bit format (a double with -mlong-double-64, as with MSVC),
 # the programs take the software path alone, with nothing to check it against but MPFR: a
 # sample then, every one of it against MPFR.
-if(NOT HAVE_MPFR)
+if(NOT TARGET mpfr)
     skipped_test(verify_all_inputs "MPFR is missing (apt-get install libmpfr-dev)")
 elseif(SANITIZE OR NOT FULL_TESTS)
     add_test(NAME verify_sample_of_inputs
