@@ -1,7 +1,9 @@
-# The pipe tests again, on the programs built for another platform with the toolchain file
-# cmake/<toolchain>.cmake (NATIVE: with this machine's compiler and CMAKE_ARGS) and run there by
-# the command in RUNNER, whose program TOOL must exist; where either is missing, a skipped test
-# says so, with INSTALL, the command that brings them.
+# The pipe tests again, those whose outcome may differ between platforms (the reading's other
+# cases are proved the same by reader_digest), on the programs built for another platform with
+# the toolchain file cmake/<toolchain>.cmake (NATIVE: with this machine's compiler and
+# CMAKE_ARGS) and run there by the command in RUNNER, whose program TOOL must exist; where
+# either is missing, a skipped test says so, with INSTALL, the command that brings them.
+# PAUSE_ONLY: a build that differs only in its pause gets the terminal tests alone.
 # verify_all_inputs runs there too, on a sample: VERIFY self checks that platform's native path
 # against its software path; VERIFY digests compares its results with this machine's; either
 # fails unless the arithmetic takes the path ARITHMETIC (x87 or software) there. TERMINAL names
@@ -12,7 +14,7 @@
 function(cross_platform_tests platform toolchain compiler install)
     get_property(programs GLOBAL PROPERTY CONSOLE_PROGRAMS)
     string(REPLACE ";" " " programs "${programs}")
-    cmake_parse_arguments(PARSE_ARGV 4 cross "STATIC;NO_VERIFIER"
+    cmake_parse_arguments(PARSE_ARGV 4 cross "STATIC;NO_VERIFIER;PAUSE_ONLY"
                           "TOOL;SUFFIX;VERIFY;ARITHMETIC;FIXTURE;CONSOLE;TERMINAL;ZIP;WINDRES"
                           "RUNNER;TEST_ARGS;CMAKE_ARGS")
     find_program(${platform}_compiler ${compiler})
@@ -49,11 +51,14 @@ function(cross_platform_tests platform toolchain compiler install)
     if(cross_FIXTURE)
         list(APPEND properties FIXTURES_REQUIRED ${cross_FIXTURE})
     endif()
-    if(GTest_FOUND)
+    if(GTest_FOUND AND NOT cross_PAUSE_ONLY)
         gtest_discover_tests(pipe_tests TEST_PREFIX ${platform}/ TEST_LIST ${platform}_pipe_tests
+                             TEST_FILTER -*Reading/*
                              EXTRA_ARGS --bin=${build}/bin --suffix=${cross_SUFFIX} ${runner_args}
                                         ${cross_TEST_ARGS}
                              DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+    endif()
+    if(GTest_FOUND)
         if(cross_CONSOLE)
             gtest_discover_tests(windows_console_tests TEST_PREFIX ${platform}/
                                  TEST_LIST ${platform}_console_tests TEST_FILTER ${cross_CONSOLE}
@@ -170,7 +175,7 @@ if(CROSS_TESTS)
     # The pause as macOS has it, on pselect, built here where its logic can be run: the
     # terminal tests against it.
     cross_platform_tests(pselect NATIVE ${CMAKE_CXX_COMPILER} "the host compiler"
-        TOOL ${CMAKE_CXX_COMPILER} CMAKE_ARGS -DPAUSE_WITH_PSELECT=ON NO_VERIFIER
+        TOOL ${CMAKE_CXX_COMPILER} CMAKE_ARGS -DPAUSE_WITH_PSELECT=ON NO_VERIFIER PAUSE_ONLY
         TERMINAL -Terminal.PausesWithManyInheritedDescriptors)
 
     # Through Zig: static Linux programs on musl, tested here as on this machine but for the

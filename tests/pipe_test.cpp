@@ -52,10 +52,11 @@ constexpr const char* out_of_range =
     "metres_to_feet: the number is out of range (-2147483648 to 2147483647)\n";
 
 // clang-format off
+// The cases that show what may differ between platforms: the formatting of results, the
+// line ends, the end of input, the x87 and software arithmetic, and one case of each class of
+// the reading. They run on every platform the tests build for.
 INSTANTIATE_TEST_SUITE_P(Celsius, Converters, testing::Values(
     Exchange{c, "100\n", "212.000000", 0},
-    Exchange{c, "0\n", "32.000000", 0},
-    Exchange{c, "-40\n", "-40.000000", 0},
     // The float nearest to 98.6, not 98.6 itself.
     Exchange{c, "37\n", "98.599998", 0},
     // Rounding to float after each step would give -867.460083.
@@ -64,18 +65,59 @@ INSTANTIATE_TEST_SUITE_P(Celsius, Converters, testing::Values(
     Exchange{c, "1.60128149e17\n", "288230685389357056.000000", 0},
     Exchange{c, "3.27942449e20\n", "590296373308659073024.000000", 0},
     Exchange{c, "-0\n", "32.000000", 0},
-    Exchange{c, "1e-45\n", "32.000000", 0},
     Exchange{c, "0x1p4\n", "60.799999", 0},
-    // The rest of the line is not read; blank lines before the number are skipped.
+    // The rest of the line is not read; the input may end without a line end.
     Exchange{c, "37 degrees\n", "98.599998", 0},
-    Exchange{c, "37abc", "98.599998", 0},
-    Exchange{c, "  \n\n\t 37\n", "98.599998", 0},
     Exchange{c, "37", "98.599998", 0},
+    // An exponent without digits reads as glibc's scanf reads it, on every C library.
+    Exchange{c, "1e\n", "33.799999", 0},
+    // Beyond the float range: the input itself, or only the result.
+    Exchange{c, "inf\n", "inf", 0},
+    Exchange{c, "-Infinity\n", "-inf", 0},
+    Exchange{c, "nan\n", "nan", 0},
+    Exchange{c, "-nan\n", "-nan", 0},
+    Exchange{c, "NAN(123)\n", "nan", 0},
+    Exchange{c, "1e39\n", "inf", 0},
+    Exchange{c, "1.89e38\n", "340199979773128430378112533697044414464.000000", 0},
+    // A UTF-8 file with a byte-order mark, as Notepad and PowerShell 5.1's Out-File write it.
+    Exchange{c, "\xef\xbb\xbf" "37\r\n", "98.599998", 0},
+    // No number at all.
+    Exchange{c, "abc\n", nullptr, 1, no_number},
+    // UTF-16 with its byte-order mark, as Windows PowerShell 5.1's > writes a file.
+    Exchange{c, std::string_view("\xff\xfe" "3\0" "7\0" "\r\0\n\0", 10), "98.599998", 0},
+    Exchange{c, "", nullptr, 1, no_number},
+    Exchange{c, "-\n", nullptr, 1, no_number}));
+
+INSTANTIATE_TEST_SUITE_P(Metres, Converters, testing::Values(
+    Exchange{m, "1250\n", "4101", 0},
+    // Cut toward zero, not floored.
+    Exchange{m, "-1\n", "-3", 0},
+    // The read stops at the first character that cannot continue a whole number.
+    Exchange{m, "12.7\n", "39", 0},
+    Exchange{m, "+42\n", "137", 0},
+    Exchange{m, "\xef\xbb\xbf" "1250\r\n", "4101", 0},
+    Exchange{m, std::string_view("\xff\xfe" "1\0" "2\0" "5\0" "0\0" "\r\0\n\0", 14), "4101", 0},
+    // Both ends of the 32-bit count, and beyond.
+    Exchange{m, "2147483647\n", "7045464349", 0},
+    Exchange{m, "-2147483648\n", "-7045464352", 0},
+    Exchange{m, "2147483648\n", nullptr, 1, out_of_range},
+    Exchange{m, "99999999999999999999\n", nullptr, 1, out_of_range},
+    Exchange{m, "abc\n", nullptr, 1, no_integer},
+    Exchange{m, "", nullptr, 1, no_integer}));
+
+// The reading's other cases, on this machine: reader_digest shows that every platform reads
+// the corpus of every class as this machine does.
+INSTANTIATE_TEST_SUITE_P(CelsiusReading, Converters, testing::Values(
+    Exchange{c, "0\n", "32.000000", 0},
+    Exchange{c, "-40\n", "-40.000000", 0},
+    Exchange{c, "1e-45\n", "32.000000", 0},
+    Exchange{c, "37abc", "98.599998", 0},
+    // Blank lines before the number are skipped.
+    Exchange{c, "  \n\n\t 37\n", "98.599998", 0},
     // A comma ends the number, as in C's scanf.
     Exchange{c, "36,6\n", "96.800003", 0},
     // An exponent without digits, and a hexadecimal number without any, read as glibc's scanf
     // reads them, on every C library.
-    Exchange{c, "1e\n", "33.799999", 0},
     Exchange{c, "1e+\n", "33.799999", 0},
     Exchange{c, "1e 5\n", "33.799999", 0},
     Exchange{c, "0x1p\n", "33.799999", 0},
@@ -84,62 +126,34 @@ INSTANTIATE_TEST_SUITE_P(Celsius, Converters, testing::Values(
     Exchange{c, "0x.p1\n", "32.000000", 0},
     Exchange{c, "0xp1\n", nullptr, 1, no_number},
     Exchange{c, "0xP3\n", nullptr, 1, no_number},
-    // Beyond the float range: the input itself, or only the result.
-    Exchange{c, "inf\n", "inf", 0},
-    Exchange{c, "-Infinity\n", "-inf", 0},
-    Exchange{c, "nan\n", "nan", 0},
-    Exchange{c, "-nan\n", "-nan", 0},
-    Exchange{c, "NAN(123)\n", "nan", 0},
     Exchange{c, "nan(12\n", "nan", 0},
     Exchange{c, "-nan(-1)\n", "-nan", 0},
-    Exchange{c, "1e39\n", "inf", 0},
+    // Beyond the float range only in the result.
     Exchange{c, "3e38\n", "inf", 0},
     Exchange{c, "-3e38\n", "-inf", 0},
-    Exchange{c, "1.89e38\n", "340199979773128430378112533697044414464.000000", 0},
-    // A UTF-8 file with a byte-order mark, as Notepad and PowerShell 5.1's Out-File write it.
-    Exchange{c, "\xef\xbb\xbf" "37\r\n", "98.599998", 0},
-    // No number at all.
-    Exchange{c, "abc\n", nullptr, 1, no_number},
-    // UTF-16 with its byte-order mark, as Windows PowerShell 5.1's > writes a file, either
-    // byte order; without the mark, a NUL byte ends the number.
-    Exchange{c, std::string_view("\xff\xfe" "3\0" "7\0" "\r\0\n\0", 10), "98.599998", 0},
+    // UTF-16 in the other byte order; without the mark, a NUL byte ends the number.
     Exchange{c, std::string_view("\xfe\xff" "\0-" "\0" "4" "\0" "0" "\0\r\0\n", 12), "-40.000000", 0},
     Exchange{c, std::string_view("3\0" "7\0", 4), "37.400002", 0},
-    Exchange{c, "", nullptr, 1, no_number},
     Exchange{c, "  \n \n", nullptr, 1, no_number},
-    Exchange{c, "-\n", nullptr, 1, no_number},
     Exchange{c, ".\n", nullptr, 1, no_number}));
 
-INSTANTIATE_TEST_SUITE_P(Metres, Converters, testing::Values(
+INSTANTIATE_TEST_SUITE_P(MetresReading, Converters, testing::Values(
     Exchange{m, "1\n", "3", 0},
     Exchange{m, "10\n", "32", 0},
     Exchange{m, "100\n", "328", 0},
     Exchange{m, "0\n", "0", 0},
-    Exchange{m, "1250\n", "4101", 0},
     Exchange{m, "-1250\n", "-4101", 0},
     Exchange{m, "12500000\n", "41010000", 0},
     // Cut toward zero, not floored.
-    Exchange{m, "-1\n", "-3", 0},
     Exchange{m, "-3\n", "-9", 0},
-    // The read stops at the first character that cannot continue a whole number.
-    Exchange{m, "12.7\n", "39", 0},
-    Exchange{m, "+42\n", "137", 0},
     Exchange{m, "  \n 0042 m\n", "137", 0},
-    Exchange{m, "\xef\xbb\xbf" "1250\r\n", "4101", 0},
-    Exchange{m, std::string_view("\xff\xfe" "1\0" "2\0" "5\0" "0\0" "\r\0\n\0", 14), "4101", 0},
     Exchange{m, std::string_view("\xfe\xff" "\0" "1" "\0" "0", 6), "32", 0},
-    // Where the feet no longer fit 32 bits, up to both ends of the 32-bit count.
+    // Where the feet no longer fit 32 bits.
     Exchange{m, "654553000\n", "2147457482", 0},
     Exchange{m, "654554000\n", "2147460763", 0},
     Exchange{m, "654560000\n", "2147480448", 0},
     Exchange{m, "654570000\n", "2147513256", 0},
-    Exchange{m, "2147483647\n", "7045464349", 0},
-    Exchange{m, "-2147483648\n", "-7045464352", 0},
-    Exchange{m, "2147483648\n", nullptr, 1, out_of_range},
     Exchange{m, "-2147483649\n", nullptr, 1, out_of_range},
-    Exchange{m, "99999999999999999999\n", nullptr, 1, out_of_range},
-    Exchange{m, "abc\n", nullptr, 1, no_integer},
-    Exchange{m, "", nullptr, 1, no_integer},
     Exchange{m, " \n\n", nullptr, 1, no_integer},
     Exchange{m, "+\n", nullptr, 1, no_integer},
     Exchange{m, ".5\n", nullptr, 1, no_integer}));
