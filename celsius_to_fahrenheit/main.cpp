@@ -8,7 +8,8 @@
 
 int main()
 {
-    const char* const program = "celsius_to_fahrenheit";
+    // The name the build gives the program.
+    const char* const program = PROGRAM_NAME;
 
     std::printf("Nhap c:");
     float celsius;

@@ -7,7 +7,8 @@
 
 int main()
 {
-    const char* const program = "metres_to_feet";
+    // The name the build gives the program.
+    const char* const program = PROGRAM_NAME;
 
     std::printf(" nhap m : ");
     std::int32_t metres;

@@ -13,5 +13,6 @@ int main()
     // The values are arguments, never formats: a '%' in them is printed as it stands.
     std::printf("carreer:            %s \n", CARD_OCCUPATION);
     std::printf("mail:               %s", CARD_MAIL);
-    return console::finish("profile_card");
+    // PROGRAM_NAME: the name the build gives the program.
+    return console::finish(PROGRAM_NAME);
 }

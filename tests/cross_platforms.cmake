@@ -12,8 +12,8 @@
 # tests to run under Wine, ZIP the package for Windows users that the build makes, and WINDRES
 # the resource compiler that reads the programs' version information back.
 function(cross_platform_tests platform toolchain compiler install)
-    get_property(programs GLOBAL PROPERTY CONSOLE_PROGRAMS)
-    string(REPLACE ";" " " programs "${programs}")
+    get_property(program_list GLOBAL PROPERTY CONSOLE_PROGRAMS)
+    string(REPLACE ";" " " programs "${program_list}")
     cmake_parse_arguments(PARSE_ARGV 4 cross "STATIC;NO_VERIFIER;PAUSE_ONLY"
                           "TOOL;SUFFIX;VERIFY;ARITHMETIC;FIXTURE;CONSOLE;TERMINAL;ZIP;WINDRES"
                           "RUNNER;TEST_ARGS;CMAKE_ARGS")
@@ -75,12 +75,12 @@ function(cross_platform_tests platform toolchain compiler install)
     endif()
     if(cross_STATIC)
         add_test(NAME ${platform}/static_executables
-                 COMMAND sh -c [[for program; do
+                 COMMAND sh -c [[cd "$1" && shift && for program; do
+                                     [ -f "$program" ] || echo "$program: missing"
                                      readelf -lW "$program" | grep -q INTERP && echo "$program: interpreter"
                                      readelf -dW "$program" | grep NEEDED
                                  done; echo checked]]
-                         sh ${build}/bin/celsius_to_fahrenheit ${build}/bin/metres_to_feet
-                         ${build}/bin/profile_card)
+                         sh ${build}/bin ${program_list})
         set_tests_properties(${platform}/static_executables PROPERTIES ${properties}
                              PASS_REGULAR_EXPRESSION "^checked\n$")
     endif()

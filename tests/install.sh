@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs a build under a scratch prefix, as `cmake --install` does, and checks that it puts
-# there the three programs and their manual pages, uncompressed, and nothing else, that it
+# there the programs and their manual pages, uncompressed, and nothing else, that it
 # strips the programs only when asked (--strip), and that removing what install_manifest.txt
 # lists undoes it.
 # Usage: tests/install.sh BUILD_DIR PROGRAM...

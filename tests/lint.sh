@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the sources against the project's habits with one tool: clang-format (the style in
 # .clang-format), clang-tidy (the checks in .clang-tidy, with the build's compile commands), or
-# the shell script checker on every bash script.
+# the shell script checker on every bash script, with the files each sources.
 # Usage: tests/lint.sh clang-format|clang-tidy|shellcheck SOURCE_DIR BUILD_DIR
 set -euo pipefail
 tool=$1
@@ -33,15 +33,18 @@ clang-format)
     sources '\.(cpp|h|c)$' | xargs clang-format --dry-run --Werror
     ;;
 clang-tidy)
-    # What this build compiles, less what it generates.
+    # What this build compiles, less what it generates, and the headers under the source
+    # folder, whichever program or test they belong to.
+    headers="^${source//./\\.}/"
     sed -n 's/^ *"file": "\(.*\)",*$/\1/p' "$build/compile_commands.json" | grep "^$source/" |
-        grep -v "^$build/" | sort -u | xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet 2>&1 |
+        grep -v "^$build/" | sort -u |
+        xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet --header-filter="$headers" 2>&1 |
         { grep -v '^[0-9]* warnings\? generated\.$' || true; }
     ;;
 shellcheck)
     sources . | while read -r file; do
         if head -n 1 "$file" | grep -q '^#!/usr/bin/env bash'; then echo "$file"; fi
-    done | xargs shellcheck
+    done | (cd "$source" && xargs shellcheck --external-sources)
     ;;
 esac
 echo "$tool: no findings"

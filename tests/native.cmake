@@ -14,11 +14,13 @@ if(x87)
 endif()
 if(x87 AND NOT SANITIZE)
     enable_language(C)
+    set(celsius "${celsius_prompt}${celsius_result}576461370778714112.000000")
+    set(metres "${metres_prompt}${metres_result}7045464349")
     set(x87_cases
-        53 celsius_to_fahrenheit 3.20256298e17 "Nhap c:do F=576461370778714112\\.000000"
-        24 celsius_to_fahrenheit 3.20256298e17 "Nhap c:do F=576461370778714112\\.000000"
-        53 metres_to_feet 2147483647 " nhap m : ft = 7045464349"
-        24 metres_to_feet 2147483647 " nhap m : ft = 7045464349")
+        53 celsius_to_fahrenheit 3.20256298e17 "${celsius}"
+        24 celsius_to_fahrenheit 3.20256298e17 "${celsius}"
+        53 metres_to_feet 2147483647 "${metres}"
+        24 metres_to_feet 2147483647 "${metres}")
     foreach(bits 53 24)
         add_library(x87_precision_${bits} MODULE x87_precision.c)
         target_compile_definitions(x87_precision_${bits} PRIVATE
@@ -27,10 +29,12 @@ if(x87 AND NOT SANITIZE)
     while(x87_cases)
         list(POP_FRONT x87_cases bits program input expected)
         add_test(NAME ${program}_with_${bits}_bit_x87_precision
-                 COMMAND sh -c "printf '%s\\n' \"$3\" | LD_PRELOAD=$1 setsid -w $2; echo \" status $?\""
-                         sh $<TARGET_FILE:x87_precision_${bits}> $<TARGET_FILE:${program}> ${input})
+                 COMMAND sh -c [[out=$(printf '%s\n' "$3" | LD_PRELOAD=$1 setsid -w "$2"; echo " status $?")
+                                 if [ "$out" = "$4 status 0" ]; then echo as expected; else echo "$out"; fi]]
+                         sh $<TARGET_FILE:x87_precision_${bits}> $<TARGET_FILE:${program}> ${input}
+                         "${expected}")
         set_tests_properties(${program}_with_${bits}_bit_x87_precision PROPERTIES
-                             PASS_REGULAR_EXPRESSION "^${expected} status 0\n$")
+                             PASS_REGULAR_EXPRESSION "^as expected\n$")
     endwhile()
 endif()
 
@@ -41,10 +45,9 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT SANITIZE)
     add_library(close_failure MODULE close_failure.c)
     # RTLD_NEXT
     target_compile_definitions(close_failure PRIVATE _GNU_SOURCE)
-    foreach(program_and_input celsius_to_fahrenheit:37 metres_to_feet:1 profile_card:)
-        string(REPLACE ":" ";" program_and_input ${program_and_input})
-        list(GET program_and_input 0 program)
-        list(GET program_and_input 1 input)
+    get_property(programs GLOBAL PROPERTY CONSOLE_PROGRAMS)
+    foreach(program IN LISTS programs)
+        get_target_property(input ${program} CONSOLE_EXAMPLE)
         add_test(NAME ${program}_reports_failed_close
                  COMMAND sh -c [[err=$(printf '%s\n' "$3" | LD_PRELOAD=$1 setsid -w "$2" 2>&1 >/dev/null)
                                  echo "status $?: $err"]]
@@ -63,7 +66,7 @@ if(GTest_FOUND)
     add_executable(pipe_tests pipe_test.cpp)
     target_link_libraries(pipe_tests PRIVATE child)
     # The card's expected values are the ones this build was configured with.
-    target_include_directories(pipe_tests PRIVATE ${PROJECT_BINARY_DIR}/profile_card)
+    target_include_directories(pipe_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
     add_dependencies(pipe_tests ${programs})
     gtest_discover_tests(pipe_tests TEST_LIST native_pipe_tests
                          EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST)
@@ -72,7 +75,7 @@ if(GTest_FOUND)
     target_link_libraries(pause_probe PRIVATE console)
     add_executable(terminal_tests terminal_test.cpp terminal.cpp)
     target_link_libraries(terminal_tests PRIVATE child util)
-    target_include_directories(terminal_tests PRIVATE ${PROJECT_BINARY_DIR}/profile_card)
+    target_include_directories(terminal_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
     target_compile_definitions(terminal_tests PRIVATE PAUSE_PROBE="$<TARGET_FILE:pause_probe>")
     add_dependencies(terminal_tests ${programs} pause_probe)
     # Preloaded where the sanitizers' runtime need not come first.
@@ -93,7 +96,7 @@ if(GTest_FOUND)
     # The Windows programs in a console, under Wine.
     add_executable(windows_console_tests windows_console_test.cpp terminal.cpp)
     target_link_libraries(windows_console_tests PRIVATE child util)
-    target_include_directories(windows_console_tests PRIVATE ${PROJECT_BINARY_DIR}/profile_card)
+    target_include_directories(windows_console_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 
     # The decoding of a key press's bytes, on its own.
     add_executable(key_bytes_tests key_bytes_test.cpp)

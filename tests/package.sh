@@ -7,6 +7,9 @@
 # the licence and the changelog. Needs no root, and leaves any installed copy alone.
 # Usage: tests/package.sh SOURCE_DIR PROGRAM...
 set -euo pipefail
+# The programs' texts, from the tests' one copy of them.
+# shellcheck source=tests/texts.sh
+. "$(dirname "$0")/texts.sh"
 
 for tool in lintian dpkg-buildpackage dh; do
     command -v $tool >/dev/null ||
@@ -15,7 +18,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$(dirname "$0")/../packaging/copy_project.sh" "$1" "$work/console-programs"
-(cd "$work/console-programs" && dpkg-buildpackage -us -uc >"$work/build.log" 2>&1) ||
+(cd "$work/console-programs" && dpkg-buildpackage -us -uc -jauto >"$work/build.log" 2>&1) ||
     { tail -n 40 "$work/build.log"; echo "dpkg-buildpackage failed"; exit 1; }
 grep -q "tests passed, 0 tests failed" "$work/build.log" || { echo "dh_auto_test ran no tests"; exit 1; }
 deb=$(echo "$work"/console-programs_*.deb)
@@ -41,6 +44,6 @@ grep -q '^License: Expat$' "$doc/copyright" || { echo "no Expat licence in the p
 [ -f "$doc/changelog.gz" ] || { echo "no changelog in the package"; exit 1; }
 # Standard output a pipe: the program ends without waiting for a key.
 out=$(echo 37 | "$root/usr/bin/celsius_to_fahrenheit")
-[ "$out" = "Nhap c:do F=98.599998" ] || { echo "the packaged program printed: $out"; exit 1; }
+[ "$out" = "${celsius_prompt}${celsius_result}98.599998" ] || { echo "the packaged program printed: $out"; exit 1; }
 
 echo "$(basename "$deb"): built by dpkg-buildpackage with its tests, lintian clean, no maintainer scripts, the licence and changelog, a program ran from the unpacked files"

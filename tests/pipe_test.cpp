@@ -2,6 +2,7 @@
 // and no terminal at all.
 
 #include "child.h"
+#include "every_program.h"
 #include "texts.h"
 
 #include <csignal>
@@ -207,30 +208,6 @@ TEST(Card, ExactBytes)
     }
 }
 
-// Every label starts in column 1 and is padded with blanks to column 20; every value starts in
-// column 21 and ends with one blank, but for the last, which ends the output.
-TEST(Card, ValuesStartInColumn21)
-{
-    const std::string out = run("profile_card", "").out;
-    const std::string line_end = programs.text("\n");
-    std::size_t start = 0;
-    for (const char* label : card_labels) {
-        SCOPED_TRACE(label);
-        const std::size_t end = out.find(line_end, start);
-        const bool last = label == card_labels[std::size(card_labels) - 1];
-        ASSERT_EQ(end == std::string::npos, last);
-        const std::string line = out.substr(start, last ? std::string::npos : end - start);
-        ASSERT_GT(line.size(), card_value_column);
-        EXPECT_EQ(line.substr(0, card_value_column - 1).find_last_not_of(' ') + 1,
-                  std::string(label).size());
-        EXPECT_TRUE(line.starts_with(label));
-        EXPECT_NE(line[card_value_column - 1], ' ');
-        EXPECT_EQ(line.back() == ' ', !last);
-        EXPECT_NE(line[line.size() - 2], ' ');
-        start = end + line_end.size();
-    }
-}
-
 class Prompt : public testing::TestWithParam<const char*> {};
 
 // The prompt must reach a pipe before the program waits for its number.
@@ -322,19 +299,14 @@ INSTANTIATE_TEST_SUITE_P(Table, StreamFailure, testing::Values(
     [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 // clang-format on
 
-struct Filter {
-    const char* program;
-    const char* input;
-};
-
-class BrokenPipe : public testing::TestWithParam<Filter> {};
+class BrokenPipe : public testing::TestWithParam<ProgramExample> {};
 
 // Like every filter, a program whose reader has gone ends by SIGPIPE at its first write.
 // Windows has no SIGPIPE: there it is a write error.
 TEST_P(BrokenPipe, EndsTheProgram)
 {
-    const Filter& f = GetParam();
-    const Outcome outcome = run(f.program, f.input, Output::broken_pipe);
+    const ProgramExample& f = GetParam();
+    const Outcome outcome = run(f.program, typed(f), Output::broken_pipe);
     if (programs.crlf) {
         EXPECT_EQ(outcome.exit_code, 1);
         EXPECT_TRUE(outcome.err.starts_with(std::string(f.program) + ": write error"))
@@ -345,11 +317,8 @@ TEST_P(BrokenPipe, EndsTheProgram)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, BrokenPipe,
-                         testing::Values(Filter{"celsius_to_fahrenheit", "37\n"},
-                                         Filter{"metres_to_feet", "1\n"},
-                                         Filter{"profile_card", ""}),
-                         [](const testing::TestParamInfo<Filter>& info) {
+INSTANTIATE_TEST_SUITE_P(Programs, BrokenPipe, testing::ValuesIn(every_program),
+                         [](const testing::TestParamInfo<ProgramExample>& info) {
                              return std::string(info.param.program);
                          });
 

@@ -48,7 +48,7 @@ trap 'rm -rf "$first_work" "$second_work"' EXIT
 # the RPM in TREE-rpm, the others in TREE/build.
 build() {
     if [ "${generators[*]}" = DEB ]; then
-        (cd "$1" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b >/dev/null 2>&1)
+        (cd "$1" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b -jauto >/dev/null 2>&1)
         return
     fi
     local toolchain_file=$toolchain

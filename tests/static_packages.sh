@@ -9,6 +9,9 @@
 # runs from there and is removed again.
 # Usage: tests/static_packages.sh BUILD_DIR SOURCE_DIR ZIG PROGRAM...
 set -euo pipefail
+# The programs' texts, from the tests' one copy of them.
+# shellcheck source=tests/texts.sh
+. "$(dirname "$0")/texts.sh"
 build=$(realpath "$1")
 source=$(realpath "$2")
 zig=$3
@@ -29,7 +32,7 @@ expected=$(tr ' ' '\n' <<<"$expected" | sed '/^$/d' | sort | tr '\n' ' ')
 [ "$listing" = "$expected" ] || fail "the tarball holds: $listing"
 tar -C "$work" -xzf "$tarball"
 out=$(echo 37 | "$work/$folder/bin/celsius_to_fahrenheit")
-[ "$out" = "Nhap c:do F=98.599998" ] || fail "celsius_to_fahrenheit from the tarball printed: $out"
+[ "$out" = "${celsius_prompt}${celsius_result}98.599998" ] || fail "celsius_to_fahrenheit from the tarball printed: $out"
 
 command -v rpmbuild >/dev/null || { echo "skipped: rpmbuild is missing (apt-get install rpm rpmlint)"; exit 0; }
 "$source/packaging/build_rpm.sh" "$source" "$work/rpm" --with static --define "zig $zig"
@@ -56,7 +59,7 @@ if [ "$(id -u)" -eq 0 ]; then
     rpm --root "$root" --initdb 2>/dev/null
     rpm --root "$root" -i "$rpm" 2>/dev/null
     out=$(echo 1250 | "$root/usr/bin/metres_to_feet")
-    [ "$out" = " nhap m : ft = 4101" ] || fail "metres_to_feet from the scratch root printed: $out"
+    [ "$out" = "${metres_prompt}${metres_result}4101" ] || fail "metres_to_feet from the scratch root printed: $out"
     rpm --root "$root" -e console-programs 2>/dev/null
     left=$(find "$root/usr" -type f 2>/dev/null || true)
     [ -z "$left" ] || fail "left after rpm -e: $left"

@@ -2,6 +2,7 @@
 // prompt and the last output on screen before each wait, the pause without echo, and the
 // terminal's settings as they were once the program has gone.
 
+#include "every_program.h"
 #include "terminal.h"
 #include "texts.h"
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-std::vector<std::string> command(const char* program)
+std::vector<std::string> command(const std::string& program)
 {
     return programs.command(program);
 }
@@ -492,35 +493,48 @@ TEST(ReadError, IsShownAndThePauseFollows)
     EXPECT_EQ(terminal.screen(), shown);
 }
 
-// Each program brought to its pause: what is typed, and the last text it shows.
+// Each program brought to its pause: what is typed, the last text it shows, and the first line
+// it shows before it reads what is typed; found from its runs through pipes with its example
+// and with nothing, so that every program the build makes is taken as it is.
 struct Paused {
-    const char* program;
-    const char* typed;
-    const char* shown;
-    const char* prompt;  // shown before it reads what is typed
+    std::string program;
+    std::string typed;
+    std::string shown;
+    std::string prompt;
 };
 
-void PrintTo(const Paused& p, std::ostream* os)
+Paused paused(const ProgramExample& example)
 {
-    *os << p.program;
+    Paused p{example.program, typed(example), "", ""};
+    const std::string before_input = run(p.program, "").out;
+    p.prompt = before_input.substr(0, before_input.find('\n'));
+    // On screen, what is typed stands between the prompt and the rest of that line.
+    const std::string out = run(p.program, p.typed).out;
+    p.shown = out.substr(out.rfind('\n') + 1);
+    if (p.shown.starts_with(p.prompt) && p.shown.size() > p.prompt.size())
+        p.shown.erase(0, p.prompt.size());
+    return p;
 }
 
 void bring_to_pause(Terminal& terminal, const Paused& p)
 {
     terminal.type(p.typed);
-    ASSERT_TRUE(terminal.screen_shows(p.shown));
+    ASSERT_TRUE(terminal.screen_shows(p.shown)) << terminal.screen();
     ASSERT_TRUE(terminal.pausing());
 }
 
-class EveryProgram : public testing::TestWithParam<Paused> {};
+class EveryProgram : public testing::TestWithParam<ProgramExample> {
+protected:
+    const Paused paused_ = paused(GetParam());
+};
 
 // The program that started this one has ended (fish -c 'cmd & sleep 1', a script's
 // subprocess), and the shell has taken the terminal back without a word to it: the program puts
 // the terminal's normal mode back and ends.
 TEST_P(EveryProgram, EndsWhenTheTerminalIsTakenWhileItWaits)
 {
-    Terminal terminal(command(GetParam().program));
-    bring_to_pause(terminal, GetParam());
+    Terminal terminal(command(paused_.program));
+    bring_to_pause(terminal, paused_);
     terminal.take_back();
     EXPECT_TRUE(exited_with(terminal.wait(), 0));
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
@@ -530,8 +544,8 @@ TEST_P(EveryProgram, EndsWhenTheTerminalIsTakenWhileItWaits)
 // A second Ctrl-Z after fg stops the program again, as the first did.
 TEST_P(EveryProgram, StopsAgainAfterFg)
 {
-    Terminal terminal(command(GetParam().program));
-    bring_to_pause(terminal, GetParam());
+    Terminal terminal(command(paused_.program));
+    bring_to_pause(terminal, paused_);
     for (int stop = 0; stop < 2; ++stop) {
         terminal.type("\x1a");
         const int status = terminal.wait_stopped();
@@ -547,8 +561,8 @@ TEST_P(EveryProgram, StopsAgainAfterFg)
 // under nohup: the program ends instead of waiting for a key that cannot come.
 TEST_P(EveryProgram, EndsAtAHangUpWithSighupIgnored)
 {
-    Terminal terminal(command(GetParam().program), Start().ignoring({SIGHUP}));
-    bring_to_pause(terminal, GetParam());
+    Terminal terminal(command(paused_.program), Start().ignoring({SIGHUP}));
+    bring_to_pause(terminal, paused_);
     terminal.hang_up();
     EXPECT_TRUE(exited_with(terminal.wait(), 0));
 }
@@ -562,10 +576,10 @@ TEST_P(EveryProgram, EndsWhenItsLauncherEnds)
 {
     std::vector<std::string> argv = {"/bin/sh", "-c", LEAVING_LAUNCHER " \"$@\"; exec sleep 60",
                                      "sh"};
-    for (const std::string& word : command(GetParam().program))
+    for (const std::string& word : command(paused_.program))
         argv.push_back(word);
     Terminal terminal(argv);
-    bring_to_pause(terminal, GetParam());
+    bring_to_pause(terminal, paused_);
     EXPECT_TRUE(terminal.mode_comes_to(terminal.mode_before(), 20s));
     EXPECT_EQ(terminal.unread_input(), "");
 }
@@ -575,8 +589,8 @@ TEST_P(EveryProgram, EndsWhenItsLauncherEnds)
 // terminal): the key ends the pause with that change kept, and line mode and echo back.
 TEST_P(EveryProgram, KeepsAChangeMadeFromOutside)
 {
-    Terminal terminal(command(GetParam().program));
-    bring_to_pause(terminal, GetParam());
+    Terminal terminal(command(paused_.program));
+    bring_to_pause(terminal, paused_);
     termios changed = terminal.mode();
     changed.c_cc[VERASE] = '\b';
     terminal.set_mode(changed);
@@ -587,7 +601,7 @@ TEST_P(EveryProgram, KeepsAChangeMadeFromOutside)
 }
 
 #ifdef TERMINAL_TAKEN_AT_FIRST_CHANGE
-std::vector<std::string> taken_at_first_change(const char* program)
+std::vector<std::string> taken_at_first_change(const std::string& program)
 {
     std::vector<std::string> argv = {"/usr/bin/env", "LD_PRELOAD=" TERMINAL_TAKEN_AT_FIRST_CHANGE};
     for (const std::string& word : command(program))
@@ -600,13 +614,13 @@ std::vector<std::string> taken_at_first_change(const char* program)
 // changes its terminal from behind; fg brings the pause.
 TEST_P(EveryProgram, SetsNoModeFromOutsideTheForeground)
 {
-    Terminal terminal(taken_at_first_change(GetParam().program));
-    terminal.type(GetParam().typed);
+    Terminal terminal(taken_at_first_change(paused_.program));
+    terminal.type(paused_.typed);
     const int status = terminal.wait_stopped();
     ASSERT_TRUE(status != -1 && WSTOPSIG(status) == SIGTTOU);
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
     terminal.foreground();
-    ASSERT_TRUE(terminal.screen_shows(GetParam().shown));
+    ASSERT_TRUE(terminal.screen_shows(paused_.shown));
     expect_key_ends_pause(terminal, terminal.mode_before());
 }
 
@@ -614,22 +628,17 @@ TEST_P(EveryProgram, SetsNoModeFromOutsideTheForeground)
 // program still leaves the shell's mode alone, and ends without a pause.
 TEST_P(EveryProgram, SetsNoModeFromOutsideTheForegroundWithSigttouIgnored)
 {
-    Terminal terminal(taken_at_first_change(GetParam().program), Start().ignoring({SIGTTOU}));
-    terminal.type(GetParam().typed);
+    Terminal terminal(taken_at_first_change(paused_.program), Start().ignoring({SIGTTOU}));
+    terminal.type(paused_.typed);
     EXPECT_TRUE(exited_with(terminal.wait(), 0));
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
 }
 #endif
 
-// clang-format off
-const Paused paused[] = {
-    {"celsius_to_fahrenheit", "37\n", CELSIUS_RESULT "98.599998", CELSIUS_PROMPT},
-    {"metres_to_feet", "1250\n", METRES_RESULT "4101", METRES_PROMPT},
-    {"profile_card", "", CARD_MAIL, "name :"},
-};
-INSTANTIATE_TEST_SUITE_P(Programs, EveryProgram, testing::ValuesIn(paused),
-    [](const testing::TestParamInfo<Paused>& info) { return std::string(info.param.program); });
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Programs, EveryProgram, testing::ValuesIn(every_program),
+                         [](const testing::TestParamInfo<ProgramExample>& info) {
+                             return std::string(info.param.program);
+                         });
 
 #ifdef LEAVING_LAUNCHER
 // An interactive shell, started with no start-up files.
@@ -675,7 +684,8 @@ void PrintTo(const InteractiveShell& shell, std::ostream* os)
     *os << shell.name;
 }
 
-class LaunchedFromAShell : public testing::TestWithParam<std::tuple<InteractiveShell, Paused>> {};
+class LaunchedFromAShell
+    : public testing::TestWithParam<std::tuple<InteractiveShell, ProgramExample>> {};
 
 // A shell starts a launcher that starts the program and ends while it waits (a script's
 // subprocess.Popen, fish -c 'cmd & sleep 1'); the shell takes the terminal back and reads its
@@ -686,7 +696,8 @@ class LaunchedFromAShell : public testing::TestWithParam<std::tuple<InteractiveS
 // --gtest_also_run_disabled_tests --gtest_filter='*LaunchedFromAShell*' --gtest_repeat=N.
 TEST_P(LaunchedFromAShell, DISABLED_LeavesTheShellItsMode)
 {
-    const auto& [shell, paused] = GetParam();
+    const auto& [shell, example] = GetParam();
+    const Paused p = paused(example);
     std::vector<std::string> argv = {"/usr/bin/env",       "PS1=$ ",
                                      "HISTFILE=/dev/null", "ENV=/dev/null",
                                      "INPUTRC=/dev/null",  "TERM=dumb"};
@@ -695,11 +706,11 @@ TEST_P(LaunchedFromAShell, DISABLED_LeavesTheShellItsMode)
     int marks = 0;
     const std::string before = stty_g(terminal, marks);
     std::string line = LEAVING_LAUNCHER;
-    for (const std::string& word : command(paused.program))
+    for (const std::string& word : command(p.program))
         line += " " + word;
     terminal.type(line + "; echo laun''ched\n");
-    ASSERT_TRUE(terminal.screen_shows(paused.prompt)) << terminal.screen();
-    terminal.type(paused.typed);
+    ASSERT_TRUE(terminal.screen_shows(p.prompt)) << terminal.screen();
+    terminal.type(p.typed);
     ASSERT_TRUE(terminal.screen_shows("launched\r\n")) << terminal.screen();
     EXPECT_EQ(stty_g(terminal, marks), before);
     EXPECT_EQ(stty_g(terminal, marks), before);
@@ -709,8 +720,8 @@ TEST_P(LaunchedFromAShell, DISABLED_LeavesTheShellItsMode)
 
 INSTANTIATE_TEST_SUITE_P(
     Shells, LaunchedFromAShell,
-    testing::Combine(testing::ValuesIn(shells), testing::ValuesIn(paused)),
-    [](const testing::TestParamInfo<std::tuple<InteractiveShell, Paused>>& info) {
+    testing::Combine(testing::ValuesIn(shells), testing::ValuesIn(every_program)),
+    [](const testing::TestParamInfo<std::tuple<InteractiveShell, ProgramExample>>& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).program;
     });
 #endif

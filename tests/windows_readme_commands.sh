@@ -6,6 +6,9 @@
 # (UTF-16 with its byte-order mark), with the exit status as "Exit status" says cmd shows it.
 # Usage: tests/windows_readme_commands.sh README_TXT COMPILER PROGRAMS_DIR RUNNER...
 set -euo pipefail
+# The programs' texts, from the tests' one copy of them.
+# shellcheck source=tests/texts.sh
+. "$(dirname "$0")/texts.sh"
 readme=$1
 compiler=$2
 programs=$3
@@ -51,5 +54,6 @@ cp "$programs/celsius_to_fahrenheit.exe" "$work/"
 printf '\xff\xfe3\0007\000\r\000\n\000' >"$work/temperature.txt"
 printf '@echo off\r\n%s\r\n%s\r\n' "$from_file" "$status" >"$work/file.bat"
 got=$(cd "$work" && setsid -w "$@" cmd /c "Z:${work//\//\\}\\file.bat" </dev/null | tr -d '\r')
-[ "$got" = "Nhap c:do F=98.5999980" ] || { printf 'cmd ran the file command as:\n%s\n' "$got"; exit 1; }
+# The result, then the status that echo %ERRORLEVEL% prints after it.
+[ "$got" = "${celsius_prompt}${celsius_result}98.599998""0" ] || { printf 'cmd ran the file command as:\n%s\n' "$got"; exit 1; }
 echo "cmd runs README.txt's card commands as written, and reads a UTF-16 file as it says"

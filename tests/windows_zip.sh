@@ -4,6 +4,9 @@
 # and runs a program from it under Wine.
 # Usage: tests/windows_zip.sh BUILD_DIR ZIP_NAME WINDRES VERSION "PROGRAM..." RUNNER...
 set -euo pipefail
+# The programs' texts, from the tests' one copy of them.
+# shellcheck source=tests/texts.sh
+. "$(dirname "$0")/texts.sh"
 build=$1
 name=$2
 windres=$3
@@ -47,5 +50,5 @@ done
 
 # Standard output a pipe: the program ends without waiting for a key.
 out=$(echo 37 | setsid -w "$@" "$work/unpacked/celsius_to_fahrenheit.exe")
-[ "$out" = "Nhap c:do F=98.599998" ] || { echo "the unpacked program printed: $out"; exit 1; }
-echo "$name holds the three programs, README.txt and the notices; celsius_to_fahrenheit.exe ran from it"
+[ "$out" = "${celsius_prompt}${celsius_result}98.599998" ] || { echo "the unpacked program printed: $out"; exit 1; }
+echo "$name holds the programs, README.txt and the notices; celsius_to_fahrenheit.exe ran from it"
