@@ -11,6 +11,16 @@
 # need no program interpreter and no shared library. For Windows, CONSOLE names the console
 # tests to run under Wine, ZIP the package for Windows users that the build makes, and WINDRES
 # the resource compiler that reads the programs' version information back.
+# What the other platforms' builds are made from: each runs again only when one of these has
+# changed since it last ran (a file added to these folders is found at the next build).
+get_property(program_folders GLOBAL PROPERTY CONSOLE_PROGRAMS)
+set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/texts.*)
+foreach(folder console cmake packaging debian tests/verify tests/benchmark ${program_folders})
+    list(APPEND globs ${PROJECT_SOURCE_DIR}/${folder}/*)
+endforeach()
+file(GLOB_RECURSE sub_build_sources CONFIGURE_DEPENDS ${globs})
+list(APPEND sub_build_sources ${PROJECT_SOURCE_DIR}/CMakeLists.txt)
+
 function(cross_platform_tests platform toolchain compiler install)
     get_property(program_list GLOBAL PROPERTY CONSOLE_PROGRAMS)
     string(REPLACE ";" " " programs "${program_list}")
@@ -41,8 +51,8 @@ function(cross_platform_tests platform toolchain compiler install)
                          -DCARD_ADDRESS:STRING=${CARD_ADDRESS}
                          -DCARD_OCCUPATION:STRING=${CARD_OCCUPATION}
                          -DCARD_MAIL:STRING=${CARD_MAIL}
-        INSTALL_COMMAND ""
-        BUILD_ALWAYS ON)
+        INSTALL_COMMAND "")
+    ExternalProject_Add_StepDependencies(${platform}_programs build ${sub_build_sources})
     set(runner_args)
     foreach(word IN LISTS cross_RUNNER)
         list(APPEND runner_args --runner=${word})
@@ -225,8 +235,8 @@ if(CROSS_TESTS)
             CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/${platform}.cmake
                        -DZIG=${ZIG} -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
                        -DWARNINGS_AS_ERRORS=${WARNINGS_AS_ERRORS}
-            INSTALL_COMMAND ""
-            BUILD_ALWAYS ON)
+            INSTALL_COMMAND "")
+        ExternalProject_Add_StepDependencies(${platform}_programs build ${sub_build_sources})
         get_property(programs GLOBAL PROPERTY CONSOLE_PROGRAMS)
         add_test(NAME ${platform}/executables
                  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/executables.sh ${type} ${arithmetic}
