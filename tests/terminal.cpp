@@ -339,7 +339,10 @@ std::string Terminal::unread_input()
     tcsetattr(terminal_, TCSANOW, &raw);
     std::string left;
     char buffer[256];
-    for (ssize_t n; (n = read(terminal_, buffer, sizeof buffer)) > 0;)
+    // Only what can be read at once: a program still running may have put line mode back, and
+    // a read would then wait for a line nobody types.
+    pollfd ready{terminal_, POLLIN, 0};
+    for (ssize_t n; poll(&ready, 1, 0) > 0 && (n = read(terminal_, buffer, sizeof buffer)) > 0;)
         left.append(buffer, static_cast<std::size_t>(n));
     return left;
 }
