@@ -525,6 +525,10 @@ void bring_to_pause(Terminal& terminal, const Paused& p)
 
 class EveryProgram : public testing::TestWithParam<ProgramExample> {
 protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(paused_.shown.empty()) << paused_.program << " wrote nothing to a pipe";
+    }
     const Paused paused_ = paused(GetParam());
 };
 
