@@ -53,7 +53,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT SANITIZE)
                                  echo "status $?: $err"]]
                          sh $<TARGET_FILE:close_failure> $<TARGET_FILE:${program}> "${input}")
         set_tests_properties(${program}_reports_failed_close PROPERTIES PASS_REGULAR_EXPRESSION
-                             "^status 1: ${program}: write error: Input/output error\n$")
+                             "^status 1: ${program}: ${write_error}: Input/output error\n$")
     endforeach()
 endif()
 

@@ -47,10 +47,9 @@ TEST_P(Converters, ExactBytes)
 
 constexpr const char* c = "celsius_to_fahrenheit";
 constexpr const char* m = "metres_to_feet";
-constexpr const char* no_number = "celsius_to_fahrenheit: a number was expected\n";
-constexpr const char* no_integer = "metres_to_feet: a whole number was expected\n";
-constexpr const char* out_of_range =
-    "metres_to_feet: the number is out of range (-2147483648 to 2147483647)\n";
+constexpr const char* no_number = "celsius_to_fahrenheit: " CELSIUS_NO_NUMBER "\n";
+constexpr const char* no_integer = "metres_to_feet: " METRES_NO_NUMBER "\n";
+constexpr const char* out_of_range = "metres_to_feet: " METRES_OUT_OF_RANGE "\n";
 
 // clang-format off
 // The cases that show what may differ between platforms: the formatting of results, the
@@ -174,7 +173,7 @@ TEST_P(FailingRead, EndsTheNumber)
     const Outcome outcome = child.wait(30s);
     EXPECT_EQ(outcome.out, expected_output(e));
     // The reason is the C library's text for EIO, which musl's and glibc's word differently.
-    const std::string read_error = std::string(e.program) + ": read error: ";
+    const std::string read_error = std::string(e.program) + ": " READ_ERROR ": ";
     if (std::string_view(e.err).starts_with(read_error))
         EXPECT_TRUE(outcome.err == read_error + "Input/output error\n" ||
                     outcome.err == read_error + "I/O error\n")
@@ -191,8 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Table, FailingRead, testing::Values(
     Exchange{c, "0x", nullptr, 1, no_number},
     Exchange{c, "-", nullptr, 1, no_number},
     Exchange{m, "-", nullptr, 1, no_integer},
-    Exchange{c, " \n", nullptr, 1, "celsius_to_fahrenheit: read error: Input/output error\n"},
-    Exchange{m, "", nullptr, 1, "metres_to_feet: read error: Input/output error\n"}));
+    Exchange{c, " \n", nullptr, 1, "celsius_to_fahrenheit: " READ_ERROR ": Input/output error\n"},
+    Exchange{m, "", nullptr, 1, "metres_to_feet: " READ_ERROR ": Input/output error\n"}));
 // clang-format on
 
 const std::string card = card_text();
@@ -246,7 +245,7 @@ struct Failure {
     std::string_view input;  // standard input's bytes, where it is a pipe
     Output output;
     Input in;
-    const char* message;        // "write error" or "read error"
+    const char* message;        // WRITE_ERROR or READ_ERROR
     const char* reason;         // strerror's text
     const char* out = nullptr;  // standard output, where the test can read it
 };
@@ -271,7 +270,7 @@ TEST_P(StreamFailure, IsReported)
     const std::string message = std::string(f.program) + ": " + f.message;
     // Wine's C runtime gives EINVAL for any standard input it cannot read: there the read
     // error's reason is only checked to be there.
-    if (programs.crlf && std::string_view(f.message) == "read error")
+    if (programs.crlf && std::string_view(f.message) == READ_ERROR)
         EXPECT_TRUE(outcome.err.starts_with(message + ": ") &&
                     outcome.err.size() > message.size() + 4)
             << outcome.err;
@@ -286,16 +285,16 @@ constexpr const char* directory = "Is a directory";
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, StreamFailure, testing::Values(
-    Failure{"celsius_output_full", "celsius_to_fahrenheit", "37\n", Output::full_device, Input::pipe, "write error", full},
-    Failure{"celsius_output_closed", "celsius_to_fahrenheit", "37\n", Output::closed, Input::pipe, "write error", closed},
-    Failure{"metres_output_full", "metres_to_feet", "1\n", Output::full_device, Input::pipe, "write error", full},
-    Failure{"metres_output_closed", "metres_to_feet", "1\n", Output::closed, Input::pipe, "write error", closed},
-    Failure{"card_output_full", "profile_card", "", Output::full_device, Input::pipe, "write error", full},
-    Failure{"card_output_closed", "profile_card", "", Output::closed, Input::pipe, "write error", closed},
-    Failure{"celsius_input_directory", "celsius_to_fahrenheit", "", Output::pipe, Input::directory, "read error", directory, CELSIUS_PROMPT},
-    Failure{"celsius_input_closed", "celsius_to_fahrenheit", "", Output::pipe, Input::closed, "read error", closed, CELSIUS_PROMPT},
-    Failure{"metres_input_directory", "metres_to_feet", "", Output::pipe, Input::directory, "read error", directory, METRES_PROMPT},
-    Failure{"metres_input_closed", "metres_to_feet", "", Output::pipe, Input::closed, "read error", closed, METRES_PROMPT}),
+    Failure{"celsius_output_full", "celsius_to_fahrenheit", "37\n", Output::full_device, Input::pipe, WRITE_ERROR, full},
+    Failure{"celsius_output_closed", "celsius_to_fahrenheit", "37\n", Output::closed, Input::pipe, WRITE_ERROR, closed},
+    Failure{"metres_output_full", "metres_to_feet", "1\n", Output::full_device, Input::pipe, WRITE_ERROR, full},
+    Failure{"metres_output_closed", "metres_to_feet", "1\n", Output::closed, Input::pipe, WRITE_ERROR, closed},
+    Failure{"card_output_full", "profile_card", "", Output::full_device, Input::pipe, WRITE_ERROR, full},
+    Failure{"card_output_closed", "profile_card", "", Output::closed, Input::pipe, WRITE_ERROR, closed},
+    Failure{"celsius_input_directory", "celsius_to_fahrenheit", "", Output::pipe, Input::directory, READ_ERROR, directory, CELSIUS_PROMPT},
+    Failure{"celsius_input_closed", "celsius_to_fahrenheit", "", Output::pipe, Input::closed, READ_ERROR, closed, CELSIUS_PROMPT},
+    Failure{"metres_input_directory", "metres_to_feet", "", Output::pipe, Input::directory, READ_ERROR, directory, METRES_PROMPT},
+    Failure{"metres_input_closed", "metres_to_feet", "", Output::pipe, Input::closed, READ_ERROR, closed, METRES_PROMPT}),
     [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -309,7 +308,7 @@ TEST_P(BrokenPipe, EndsTheProgram)
     const Outcome outcome = run(f.program, typed(f), Output::broken_pipe);
     if (programs.crlf) {
         EXPECT_EQ(outcome.exit_code, 1);
-        EXPECT_TRUE(outcome.err.starts_with(std::string(f.program) + ": write error"))
+        EXPECT_TRUE(outcome.err.starts_with(std::string(f.program) + ": " WRITE_ERROR))
             << outcome.err;
     } else {
         EXPECT_EQ(outcome.signal, SIGPIPE);

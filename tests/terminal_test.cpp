@@ -487,7 +487,7 @@ TEST(Terminal, PausesWithManyInheritedDescriptors)
 TEST(ReadError, IsShownAndThePauseFollows)
 {
     Terminal terminal(command("celsius_to_fahrenheit"), Start().input_from_directory());
-    const char* shown = CELSIUS_PROMPT "celsius_to_fahrenheit: read error: Is a directory\r\n";
+    const char* shown = CELSIUS_PROMPT "celsius_to_fahrenheit: " READ_ERROR ": Is a directory\r\n";
     ASSERT_TRUE(terminal.screen_shows(shown));
     expect_key_ends_pause(terminal, terminal.mode_before(), "k", 1);
     EXPECT_EQ(terminal.screen(), shown);
