@@ -58,9 +58,14 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT SANITIZE)
 endif()
 
 if(GTest_FOUND)
+    # The tests written with GoogleTest wait on the programs far more than they compute, and
+    # what they compute with (the frame, the arithmetic) is built as for the programs: their own
+    # code is built at -O1 in the optimised builds, where -O3 took terminal_test.cpp alone 15 s.
+    set(test_code_optimisation $<$<NOT:$<CONFIG:Debug>>:-O1>)
     # Runs the programs under test as separate processes, through pipes or a pseudo-terminal.
     add_library(child STATIC child.cpp test_main.cpp)
     target_link_libraries(child PUBLIC GTest::gtest)
+    target_compile_options(child PUBLIC ${test_code_optimisation})
     get_property(programs GLOBAL PROPERTY CONSOLE_PROGRAMS)
 
     add_executable(pipe_tests pipe_test.cpp)
@@ -101,11 +106,13 @@ if(GTest_FOUND)
     # The decoding of a key press's bytes, on its own.
     add_executable(key_bytes_tests key_bytes_test.cpp)
     target_link_libraries(key_bytes_tests PRIVATE console GTest::gtest_main)
+    target_compile_options(key_bytes_tests PRIVATE ${test_code_optimisation})
     gtest_discover_tests(key_bytes_tests DISCOVERY_MODE PRE_TEST)
 
     # The reading of a number, against glibc's sscanf and MPFR.
     add_executable(number_reader_tests number_reader_test.cpp)
     target_link_libraries(number_reader_tests PRIVATE console GTest::gtest_main)
+    target_compile_options(number_reader_tests PRIVATE ${test_code_optimisation})
     if(TARGET mpfr)
         target_link_libraries(number_reader_tests PRIVATE mpfr)
     endif()
@@ -114,6 +121,7 @@ if(GTest_FOUND)
     # The arithmetic's two paths, called directly.
     add_executable(fahrenheit_tests fahrenheit_test.cpp)
     target_link_libraries(fahrenheit_tests PRIVATE fahrenheit GTest::gtest_main)
+    target_compile_options(fahrenheit_tests PRIVATE ${test_code_optimisation})
     gtest_discover_tests(fahrenheit_tests DISCOVERY_MODE PRE_TEST)
 else()
     skipped_test(pipe_terminal_and_unit_tests "GoogleTest is missing (apt-get install libgtest-dev)")
