@@ -37,7 +37,7 @@ endif()
 add_test(NAME windows_version_of_any_parts
          COMMAND ${CMAKE_COMMAND} -DSCRIPT=${PROJECT_SOURCE_DIR}/packaging/four_part_version.cmake -P
                  ${CMAKE_CURRENT_SOURCE_DIR}/four_part_version_test.cmake)
-set_tests_properties(windows_version_of_any_parts PROPERTIES LABELS package)
+set_tests_properties(windows_version_of_any_parts PROPERTIES LABELS "package;configure")
 
 # What a packager runs: a plain configure builds for this machine only, and the stack protector
 # and _FORTIFY_SOURCE given in the caller's flags are the ones the compiler gets.
@@ -51,4 +51,5 @@ add_test(NAME packager_configure
                          if cmake --build "$2" --target help | grep -q windows_programs; then
                              echo "a plain configure builds for Windows too"; fi; echo checked]]
                  sh ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/packager_configure)
-set_tests_properties(packager_configure PROPERTIES LABELS package PASS_REGULAR_EXPRESSION "^checked\n$")
+set_tests_properties(packager_configure PROPERTIES LABELS "package;configure"
+                                                    PASS_REGULAR_EXPRESSION "^checked\n$")
