@@ -217,6 +217,9 @@ if(CROSS_TESTS)
                          ${PROJECT_SOURCE_DIR}/cmake/x86_64-linux-musl.cmake TGZ,RPM -DZIG=${ZIG})
         set_tests_properties(linux-musl/packages_are_reproducible PROPERTIES
                              LABELS "linux-musl;package" SKIP_REGULAR_EXPRESSION "skipped:")
+        # Whole builds: started first, as the other package tests are (packages.cmake).
+        set_tests_properties(linux-musl/packages linux-musl/packages_are_reproducible PROPERTIES
+                             COST 1000 RESOURCE_GROUPS processors:1)
     endif()
     foreach(platform_and_type
             "x86_64-macos;Mach-O 64-bit x86_64 executable;x87"

@@ -4,6 +4,8 @@ foreach(tool clang-format clang-tidy shellcheck)
                                   ${PROJECT_BINARY_DIR})
     set_tests_properties(${tool} PROPERTIES LABELS lint SKIP_REGULAR_EXPRESSION "skipped:")
 endforeach()
+# The longest of them, started first with the package tests (packages.cmake).
+set_tests_properties(clang-tidy PROPERTIES COST 1000 RESOURCE_GROUPS processors:1)
 # Another clang-format than the style is written for skips the style check, with its reason.
 add_test(NAME clang-format_of_another_version
          COMMAND sh -c [[bin=$1 && shift && mkdir -p "$bin" &&

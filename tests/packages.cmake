@@ -22,6 +22,15 @@ if(NOT SANITIZE)
     endif()
     set_tests_properties(debian_package_is_reproducible PROPERTIES LABELS package
                                                                    SKIP_REGULAR_EXPRESSION "skipped:")
+    # The longest tests, each a whole build or two: started before all others (the sweep's
+    # parts have COST 100), so that none is left to run alone at the end, each holding one of
+    # the processors that tests/check gives CTest.
+    set_tests_properties(debian_package debian_package_is_reproducible rpm_package PROPERTIES
+                         COST 1000 RESOURCE_GROUPS processors:1)
+    if(TEST windows_zip_is_reproducible)
+        set_tests_properties(windows_zip_is_reproducible PROPERTIES
+                             COST 1000 RESOURCE_GROUPS processors:1)
+    endif()
     # With the static build where there is one.
     set(static_build)
     if(TARGET linux-musl_programs)

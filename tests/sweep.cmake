@@ -18,8 +18,11 @@ elseif(LONG_DOUBLE_IS_EXTENDED)
         add_test(NAME verify_all_inputs/part_${part}_of_32
                  COMMAND verify_all_inputs --mpfr-stride=61 --part=${part}/32 --threads=1
                          --path=${host_arithmetic})
-        # Started first, so that the tests that mostly wait run beside them.
-        set_tests_properties(verify_all_inputs/part_${part}_of_32 PROPERTIES LABELS verify COST 100)
+        # Started early (after the whole builds of the package tests), each holding one of the
+        # processors that tests/check gives CTest, so that the tests that mostly wait run
+        # beside them.
+        set_tests_properties(verify_all_inputs/part_${part}_of_32 PROPERTIES
+                             LABELS verify COST 100 RESOURCE_GROUPS processors:1)
     endforeach()
 else()
     add_test(NAME verify_sample_of_inputs
