@@ -25,11 +25,3 @@ function(card_text out)
     endforeach()
     set(${out} "${card}" PARENT_SCOPE)
 endfunction()
-
-# c_literal(OUT TEXT): TEXT as a C string literal.
-function(c_literal out text)
-    string(REPLACE "\\" "\\\\" text "${text}")
-    string(REPLACE "\"" "\\\"" text "${text}")
-    string(REPLACE "\n" "\\n" text "${text}")
-    set(${out} "\"${text}\"" PARENT_SCOPE)
-endfunction()
