@@ -1,11 +1,14 @@
 # The programs' texts from texts.sh, the tests' one copy of them, as CMake variables of the same
-# names; card_text makes the card from them, the card's layout written once for every test.
+# names, listed in texts; card_text makes the card from them, the card's layout written once for
+# every test.
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/texts.sh text_lines REGEX "^[a-z_0-9]+=")
+set(texts "")
 foreach(line IN LISTS text_lines)
     if(NOT line MATCHES "^([a-z_0-9]+)='([^']*)'$")
         message(FATAL_ERROR "texts.sh: not name='text': ${line}")
     endif()
     set(${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+    list(APPEND texts ${CMAKE_MATCH_1})
 endforeach()
 
 # card_text(OUT NAME DATE_OF_BIRTH ADDRESS OCCUPATION MAIL): the card for those values, as the
