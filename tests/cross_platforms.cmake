@@ -1,3 +1,13 @@
+# What the other platforms' builds are made from (the programs' folders are named as the
+# programs): each runs again only when one of these has changed since it last ran (a file added
+# to these folders is found at the next build).
+set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/texts.*)
+foreach(folder console cmake packaging debian tests/verify tests/benchmark ${programs})
+    list(APPEND globs ${PROJECT_SOURCE_DIR}/${folder}/*)
+endforeach()
+file(GLOB_RECURSE sub_build_sources CONFIGURE_DEPENDS ${globs})
+list(APPEND sub_build_sources ${PROJECT_SOURCE_DIR}/CMakeLists.txt)
+
 # The pipe tests again, those whose outcome may differ between platforms (the reading's other
 # cases are proved the same by reader_digest), on the programs built for another platform with
 # the toolchain file cmake/<toolchain>.cmake (NATIVE: with this machine's compiler and
@@ -11,19 +21,8 @@
 # need no program interpreter and no shared library. For Windows, CONSOLE names the console
 # tests to run under Wine, ZIP the package for Windows users that the build makes, and WINDRES
 # the resource compiler that reads the programs' version information back.
-# What the other platforms' builds are made from: each runs again only when one of these has
-# changed since it last ran (a file added to these folders is found at the next build).
-get_property(program_folders GLOBAL PROPERTY CONSOLE_PROGRAMS)
-set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/texts.*)
-foreach(folder console cmake packaging debian tests/verify tests/benchmark ${program_folders})
-    list(APPEND globs ${PROJECT_SOURCE_DIR}/${folder}/*)
-endforeach()
-file(GLOB_RECURSE sub_build_sources CONFIGURE_DEPENDS ${globs})
-list(APPEND sub_build_sources ${PROJECT_SOURCE_DIR}/CMakeLists.txt)
-
 function(cross_platform_tests platform toolchain compiler install)
-    get_property(program_list GLOBAL PROPERTY CONSOLE_PROGRAMS)
-    string(REPLACE ";" " " programs "${program_list}")
+    string(REPLACE ";" " " program_words "${programs}")
     cmake_parse_arguments(PARSE_ARGV 4 cross "STATIC;NO_VERIFIER;PAUSE_ONLY"
                           "TOOL;SUFFIX;VERIFY;ARITHMETIC;FIXTURE;CONSOLE;TERMINAL;ZIP;WINDRES"
                           "RUNNER;TEST_ARGS;CMAKE_ARGS")
@@ -90,7 +89,7 @@ function(cross_platform_tests platform toolchain compiler install)
                                      readelf -lW "$program" | grep -q INTERP && echo "$program: interpreter"
                                      readelf -dW "$program" | grep NEEDED
                                  done; echo checked]]
-                         sh ${build}/bin ${program_list})
+                         sh ${build}/bin ${programs})
         set_tests_properties(${platform}/static_executables PROPERTIES ${properties}
                              PASS_REGULAR_EXPRESSION "^checked\n$")
     endif()
@@ -125,7 +124,7 @@ function(cross_platform_tests platform toolchain compiler install)
     if(cross_ZIP)
         add_test(NAME ${platform}/zip
                  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows_zip.sh ${build} ${cross_ZIP}
-                         ${cross_WINDRES} ${PROJECT_VERSION} "${programs}" ${cross_RUNNER})
+                         ${cross_WINDRES} ${PROJECT_VERSION} "${program_words}" ${cross_RUNNER})
         set_tests_properties(${platform}/zip PROPERTIES ${properties})
     endif()
 endfunction()
@@ -206,7 +205,6 @@ if(CROSS_TESTS)
     endif()
     # Its tarball and RPM, checked and built twice to the same bytes.
     if(TARGET linux-musl_programs)
-        get_property(programs GLOBAL PROPERTY CONSOLE_PROGRAMS)
         add_test(NAME linux-musl/packages
                  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/static_packages.sh
                          ${CMAKE_CURRENT_BINARY_DIR}/linux-musl ${PROJECT_SOURCE_DIR} ${ZIG} ${programs})
@@ -240,7 +238,6 @@ if(CROSS_TESTS)
                        -DWARNINGS_AS_ERRORS=${WARNINGS_AS_ERRORS}
             INSTALL_COMMAND "")
         ExternalProject_Add_StepDependencies(${platform}_programs build ${sub_build_sources})
-        get_property(programs GLOBAL PROPERTY CONSOLE_PROGRAMS)
         add_test(NAME ${platform}/executables
                  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/executables.sh ${type} ${arithmetic}
                          ${CMAKE_CURRENT_BINARY_DIR}/${platform}/bin ${programs})

@@ -45,7 +45,6 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT SANITIZE)
     add_library(close_failure MODULE close_failure.c)
     # RTLD_NEXT
     target_compile_definitions(close_failure PRIVATE _GNU_SOURCE)
-    get_property(programs GLOBAL PROPERTY CONSOLE_PROGRAMS)
     foreach(program IN LISTS programs)
         get_target_property(input ${program} CONSOLE_EXAMPLE)
         add_test(NAME ${program}_reports_failed_close
@@ -66,7 +65,6 @@ if(GTest_FOUND)
     add_library(child STATIC child.cpp test_main.cpp)
     target_link_libraries(child PUBLIC GTest::gtest)
     target_compile_options(child PUBLIC ${test_code_optimisation})
-    get_property(programs GLOBAL PROPERTY CONSOLE_PROGRAMS)
 
     add_executable(pipe_tests pipe_test.cpp)
     target_link_libraries(pipe_tests PRIVATE child)

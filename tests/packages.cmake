@@ -3,7 +3,6 @@
 # against a minimal C program.
 add_subdirectory(benchmark)
 if(NOT SANITIZE)
-    get_property(programs GLOBAL PROPERTY CONSOLE_PROGRAMS)
     add_test(NAME debian_package COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package.sh ${PROJECT_SOURCE_DIR} ${programs})
     set_tests_properties(debian_package PROPERTIES LABELS package SKIP_REGULAR_EXPRESSION "skipped:")
     add_test(NAME rpm_package COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/rpm_package.sh ${PROJECT_SOURCE_DIR}
