@@ -1,12 +1,13 @@
 # What the other platforms' builds are made from (the programs' folders are named as the
 # programs): each runs again only when one of these has changed since it last ran (a file added
-# to these folders is found at the next build).
+# to these folders is found at the next build). Of debian/, where dpkg-buildpackage leaves its
+# work, only the changelog, whose date the builds take.
 set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/texts.*)
-foreach(folder console cmake packaging debian tests/verify tests/benchmark ${programs})
+foreach(folder console cmake packaging tests/verify tests/benchmark ${programs})
     list(APPEND globs ${PROJECT_SOURCE_DIR}/${folder}/*)
 endforeach()
 file(GLOB_RECURSE sub_build_sources CONFIGURE_DEPENDS ${globs})
-list(APPEND sub_build_sources ${PROJECT_SOURCE_DIR}/CMakeLists.txt)
+list(APPEND sub_build_sources ${PROJECT_SOURCE_DIR}/CMakeLists.txt ${PROJECT_SOURCE_DIR}/debian/changelog)
 
 # The pipe tests again, those whose outcome may differ between platforms (the reading's other
 # cases are proved the same by reader_digest), on the programs built for another platform with
