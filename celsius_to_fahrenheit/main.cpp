@@ -15,12 +15,12 @@ int main()
     float celsius;
     const console::Reading read = console::read_number(celsius);
     switch (read.status) {
-    case console::read_status::no_number:
+    case console::ReadStatus::no_number:
         return console::finish(program, "a number was expected");
-    case console::read_status::read_error:
+    case console::ReadStatus::read_error:
         return console::finish(program, "read error", read.error);
-    case console::read_status::out_of_range:  // a float's range ends in infinity: not here
-    case console::read_status::ok:
+    case console::ReadStatus::out_of_range:  // a float's range ends in infinity: not here
+    case console::ReadStatus::ok:
         break;
     }
 

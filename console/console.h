@@ -8,10 +8,10 @@ namespace console {
 
 // read_error: standard input could not be read at all (a directory, a closed descriptor),
 // which is not the same as input that holds no number.
-enum class read_status { ok, no_number, out_of_range, read_error };
+enum class ReadStatus { ok, no_number, out_of_range, read_error };
 
 struct Reading {
-    read_status status;
+    ReadStatus status;
     int error = 0;  // with read_error: errno, or 0 where the C runtime does not say why
 };
 

@@ -29,9 +29,11 @@
 #include <ctime>
 #include <unistd.h>
 // poll does not work on terminal devices on macOS: the wait sleeps in pselect there, and in a
-// build for the tests that tries that branch here.
-#if defined(__APPLE__) || defined(CONSOLE_PAUSE_WITH_PSELECT)
-#define PAUSE_ON_PSELECT 1
+// build for the tests that tries that branch here (PAUSE_WITH_PSELECT).
+#if defined(__APPLE__) && !defined(PAUSE_WITH_PSELECT)
+#define PAUSE_WITH_PSELECT 1
+#endif
+#ifdef PAUSE_WITH_PSELECT
 #include <sys/select.h>
 #else
 #include <poll.h>
@@ -49,7 +51,7 @@ enum class Wake { byte, late, signal, gone };
 Wake sleep_for_byte(int tty, int timeout_ms, const sigset_t* waking_mask)
 {
     const timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-#ifdef PAUSE_ON_PSELECT
+#ifdef PAUSE_WITH_PSELECT
     // macOS's pselect swaps the mask in the kernel (a system call of its own since Mac OS X
     // 10.5); an emulation that swapped it around select would let a signal that comes between
     // the two wait for the next check. select takes descriptors below FD_SETSIZE only.

@@ -137,11 +137,11 @@ bool is_hex_digit(int c)
 Reading nothing_read(const Input& input)
 {
     if (input.error() >= 0)
-        return {read_status::read_error, input.error()};
-    return {read_status::no_number};
+        return {ReadStatus::read_error, input.error()};
+    return {ReadStatus::no_number};
 }
 
-constexpr Reading no_number{read_status::no_number};
+constexpr Reading no_number{ReadStatus::no_number};
 
 // Reads past white space; returns the first character after it.
 int first_after_space(Input& input)
@@ -275,7 +275,7 @@ Reading read_float(Input& input, float& value)
         if (!rest_of_word(input, "an"))
             return no_number;
         value = std::copysign(std::numeric_limits<float>::quiet_NaN(), negative ? -1.0f : 1.0f);
-        return {read_status::ok};
+        return {ReadStatus::ok};
     }
     if (lower(c) == 'i') {
         if (!rest_of_word(input, "nf"))
@@ -289,7 +289,7 @@ Reading read_float(Input& input, float& value)
         }
         value = negative ? -std::numeric_limits<float>::infinity()
                          : std::numeric_limits<float>::infinity();
-        return {read_status::ok};
+        return {ReadStatus::ok};
     }
 
     bool hex = false;
@@ -330,7 +330,7 @@ Reading read_float(Input& input, float& value)
     if (!digits && !(hex && point))
         return no_number;
     value = number.value(negative);
-    return {read_status::ok};
+    return {ReadStatus::ok};
 }
 
 // As scanf's "%d": white space, an optional sign, then digits up to the first character that
@@ -358,9 +358,9 @@ Reading read_whole_number(Input& input, std::int32_t& value)
     const std::int64_t signed_value = negative ? -magnitude : magnitude;
     if (signed_value < std::numeric_limits<std::int32_t>::min() ||
         signed_value > std::numeric_limits<std::int32_t>::max())
-        return {read_status::out_of_range};
+        return {ReadStatus::out_of_range};
     value = static_cast<std::int32_t>(signed_value);
-    return {read_status::ok};
+    return {ReadStatus::ok};
 }
 
 Reading read_number(float& value)

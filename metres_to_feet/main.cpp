@@ -14,13 +14,13 @@ int main()
     std::int32_t metres;
     const console::Reading read = console::read_number(metres);
     switch (read.status) {
-    case console::read_status::no_number:
+    case console::ReadStatus::no_number:
         return console::finish(program, "a whole number was expected");
-    case console::read_status::read_error:
+    case console::ReadStatus::read_error:
         return console::finish(program, "read error", read.error);
-    case console::read_status::out_of_range:
+    case console::ReadStatus::out_of_range:
         return console::finish(program, "the number is out of range (-2147483648 to 2147483647)");
-    case console::read_status::ok:
+    case console::ReadStatus::ok:
         break;
     }
 

@@ -1,5 +1,5 @@
 # The programs on this machine: through pipes, on a pseudo-terminal, with a failing close or
-# an x87 unit set otherwise at entry, and the units of the console frame and the arithmetic.
+# an x87 unit set otherwise at entry, and the units of the console library and the arithmetic.
 
 # The programs' arithmetic whatever the x87 control word at entry: a unit test, and whole
 # programs with the word set to 53-bit or 24-bit precision before main by a preloaded library
@@ -58,7 +58,7 @@ endif()
 
 if(GTest_FOUND)
     # The tests written with GoogleTest wait on the programs far more than they compute, and
-    # what they compute with (the frame, the arithmetic) is built as for the programs: their own
+    # what they compute with (the console library, the arithmetic) is built as for the programs: their own
     # code is built at -O1 in the optimised builds, where -O3 took terminal_test.cpp alone 15 s.
     set(test_code_optimisation $<$<NOT:$<CONFIG:Debug>>:-O1>)
     # Runs the programs under test as separate processes, through pipes or a pseudo-terminal.

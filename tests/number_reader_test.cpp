@@ -33,7 +33,7 @@ using namespace std::chrono_literals;
 namespace {
 
 using console::Input;
-using console::read_status;
+using console::ReadStatus;
 
 const Corpus corpus;
 
@@ -69,7 +69,7 @@ TEST(ReadFloat, ExponentCancelledByALongRunOfDigits)
         ASSERT_EQ(expected, 1.0f);
         Input input(text);
         float value = 0;
-        ASSERT_EQ(console::read_float(input, value).status, read_status::ok);
+        ASSERT_EQ(console::read_float(input, value).status, ReadStatus::ok);
         EXPECT_EQ(value, 1.0f) << text.substr(0, 4) << "…";
         EXPECT_EQ(input.taken(), text.size());
     }
@@ -99,7 +99,7 @@ TEST(ReadFloat, GivesTheValueMpfrRoundsTo)
     for (const std::string& text : corpus.texts) {
         Input input(text);
         float value = 0;
-        if (console::read_float(input, value).status != read_status::ok || std::isnan(value))
+        if (console::read_float(input, value).status != ReadStatus::ok || std::isnan(value))
             continue;
         const std::size_t mark = text.starts_with("\xef\xbb\xbf") ? 3 : 0;
         const std::string taken = text.substr(mark, input.taken() - mark);
@@ -113,7 +113,7 @@ TEST(ReadFloat, GivesTheValueMpfrRoundsTo)
 struct Case {
     const char* name;
     std::string_view text;
-    read_status status;
+    ReadStatus status;
     float value = 0;
     std::size_t taken = 0;
 };
@@ -134,14 +134,14 @@ TEST_P(ByteOrderMark, SaysHowTheTextIsWritten)
     Input input(c.text);
     float value = 0;
     EXPECT_EQ(console::read_float(input, value).status, c.status);
-    if (c.status == read_status::ok) {
+    if (c.status == ReadStatus::ok) {
         EXPECT_EQ(value, c.value);
         EXPECT_EQ(input.taken(), c.taken);
     }
     Input again(c.text);
     std::int32_t whole = 0;
     EXPECT_EQ(console::read_whole_number(again, whole).status, c.status);
-    if (c.status == read_status::ok) {
+    if (c.status == ReadStatus::ok) {
         EXPECT_EQ(whole, static_cast<std::int32_t>(c.value));
     }
 }
@@ -150,26 +150,26 @@ using namespace std::string_view_literals;
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, ByteOrderMark, testing::Values(
-    Case{"utf8", "\xef\xbb\xbf" "37\n", read_status::ok, 37, 5},
-    Case{"utf8_then_space", "\xef\xbb\xbf \n 12 m", read_status::ok, 12, 8},
-    Case{"utf8_after_space", " \xef\xbb\xbf" "37", read_status::no_number},
-    Case{"utf8_twice", "\xef\xbb\xbf\xef\xbb\xbf" "37", read_status::no_number},
-    Case{"utf8_cut_short", "\xef\xbb" "37", read_status::no_number},
-    Case{"utf8_first_byte_alone", "\xef", read_status::no_number},
-    Case{"utf16le", "\xff\xfe" "3\0" "7\0" "\r\0\n\0"sv, read_status::ok, 37, 6},
-    Case{"utf16be", "\xfe\xff" "\0" "3" "\0" "7"sv, read_status::ok, 37, 6},
+    Case{"utf8", "\xef\xbb\xbf" "37\n", ReadStatus::ok, 37, 5},
+    Case{"utf8_then_space", "\xef\xbb\xbf \n 12 m", ReadStatus::ok, 12, 8},
+    Case{"utf8_after_space", " \xef\xbb\xbf" "37", ReadStatus::no_number},
+    Case{"utf8_twice", "\xef\xbb\xbf\xef\xbb\xbf" "37", ReadStatus::no_number},
+    Case{"utf8_cut_short", "\xef\xbb" "37", ReadStatus::no_number},
+    Case{"utf8_first_byte_alone", "\xef", ReadStatus::no_number},
+    Case{"utf16le", "\xff\xfe" "3\0" "7\0" "\r\0\n\0"sv, ReadStatus::ok, 37, 6},
+    Case{"utf16be", "\xfe\xff" "\0" "3" "\0" "7"sv, ReadStatus::ok, 37, 6},
     Case{"utf16le_space_and_sign", "\xff\xfe" " \0" "\n\0" "-\0" "5\0" "x\0"sv,
-         read_status::ok, -5, 10},
+         ReadStatus::ok, -5, 10},
     // A character beyond ASCII whose low byte is a digit (U+0131) is not that digit.
-    Case{"utf16le_beyond_ascii_ends_it", "\xff\xfe" "4\0" "1\x01"sv, read_status::ok, 4, 4},
-    Case{"utf16be_beyond_ascii_ends_it", "\xfe\xff" "\0" "4" "\x01" "1"sv, read_status::ok, 4, 4},
+    Case{"utf16le_beyond_ascii_ends_it", "\xff\xfe" "4\0" "1\x01"sv, ReadStatus::ok, 4, 4},
+    Case{"utf16be_beyond_ascii_ends_it", "\xfe\xff" "\0" "4" "\x01" "1"sv, ReadStatus::ok, 4, 4},
     // A last character cut short ends the number before it.
-    Case{"utf16le_odd_byte_at_end", "\xff\xfe" "4\0" "2"sv, read_status::ok, 4, 4},
-    Case{"utf16le_mark_alone", "\xff\xfe", read_status::no_number},
-    Case{"utf16le_cut_short", "\xff" "37", read_status::no_number},
-    Case{"utf16be_cut_short", "\xfe" "37", read_status::no_number},
-    Case{"utf16le_after_space", " \xff\xfe" "3\0"sv, read_status::no_number},
-    Case{"utf16le_without_mark", "3\0" "7\0"sv, read_status::ok, 3, 1}),
+    Case{"utf16le_odd_byte_at_end", "\xff\xfe" "4\0" "2"sv, ReadStatus::ok, 4, 4},
+    Case{"utf16le_mark_alone", "\xff\xfe", ReadStatus::no_number},
+    Case{"utf16le_cut_short", "\xff" "37", ReadStatus::no_number},
+    Case{"utf16be_cut_short", "\xfe" "37", ReadStatus::no_number},
+    Case{"utf16le_after_space", " \xff\xfe" "3\0"sv, ReadStatus::no_number},
+    Case{"utf16le_without_mark", "3\0" "7\0"sv, ReadStatus::ok, 3, 1}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -225,7 +225,7 @@ TEST_P(DescriptorReads, GiveTheWholeNumber)
     pair.write_and_close(c.text, c.each);
     Input input(pair.reading());
     float value = 0;
-    ASSERT_EQ(console::read_float(input, value).status, read_status::ok);
+    ASSERT_EQ(console::read_float(input, value).status, ReadStatus::ok);
     EXPECT_EQ(value, c.value);
     EXPECT_EQ(input.error(), -1);
 }
@@ -269,7 +269,7 @@ TEST(DescriptorReads, GoOnAfterAnInterruption)
     sigaction(SIGUSR1, &action, &before);
     Descriptor pair;
     float value = 0;
-    console::Reading read{read_status::no_number};
+    console::Reading read{ReadStatus::no_number};
     std::atomic<pid_t> thread{0};
     std::thread reader([&] {
         thread = gettid();
@@ -285,7 +285,7 @@ TEST(DescriptorReads, GoOnAfterAnInterruption)
     pair.write_and_close("42\n", 3);
     reader.join();
     sigaction(SIGUSR1, &before, nullptr);
-    EXPECT_EQ(read.status, read_status::ok);
+    EXPECT_EQ(read.status, ReadStatus::ok);
     EXPECT_EQ(value, 42);
 }
 

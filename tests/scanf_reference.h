@@ -47,8 +47,8 @@ inline std::string float_difference(const std::string& text)
     float value = 0;
     const console::Reading read = console::read_float(input, value);
     if (!number)
-        return read.status == console::read_status::no_number ? "" : "read a float sscanf does not";
-    if (read.status != console::read_status::ok)
+        return read.status == console::ReadStatus::no_number ? "" : "read a float sscanf does not";
+    if (read.status != console::ReadStatus::ok)
         return "no float where sscanf reads one";
     if (std::bit_cast<std::uint32_t>(value) != std::bit_cast<std::uint32_t>(expected))
         return "float " + exact(value) + ", sscanf " + exact(expected);
@@ -70,11 +70,11 @@ inline std::string whole_number_difference(const std::string& text)
     std::int32_t value = 0;
     const console::Reading read = console::read_whole_number(input, value);
     if (!number)
-        return read.status == console::read_status::no_number
+        return read.status == console::ReadStatus::no_number
                    ? ""
                    : "read a whole number sscanf does not";
     const bool in_range = wide >= INT_MIN && wide <= INT_MAX;
-    if (read.status != (in_range ? console::read_status::ok : console::read_status::out_of_range))
+    if (read.status != (in_range ? console::ReadStatus::ok : console::ReadStatus::out_of_range))
         return "status " + std::to_string(static_cast<int>(read.status)) + " for " +
                std::to_string(wide);
     if (in_range && value != expected)

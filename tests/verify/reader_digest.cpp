@@ -76,15 +76,15 @@ int main(int argc, char** argv)
         float value = 0;
         const console::Reading read = console::read_float(input, value);
         digest.add(static_cast<std::uint64_t>(read.status));
-        digest.add(read.status == console::read_status::ok ? std::bit_cast<std::uint32_t>(value)
-                                                           : 0);
+        digest.add(read.status == console::ReadStatus::ok ? std::bit_cast<std::uint32_t>(value)
+                                                          : 0);
         digest.add(input.taken());
         console::Input again(text);
         std::int32_t whole = 0;
         const console::Reading whole_read = console::read_whole_number(again, whole);
         digest.add(static_cast<std::uint64_t>(whole_read.status));
-        digest.add(whole_read.status == console::read_status::ok ? static_cast<std::uint32_t>(whole)
-                                                                 : 0);
+        digest.add(whole_read.status == console::ReadStatus::ok ? static_cast<std::uint32_t>(whole)
+                                                                : 0);
         digest.add(again.taken());
     }
     std::printf("%zu texts, digest %016llx\n", texts.size(),
