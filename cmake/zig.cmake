@@ -26,6 +26,14 @@ foreach(language C CXX)
 endforeach()
 set(CMAKE_C_COMPILER ${ZIG} cc)
 set(CMAKE_CXX_COMPILER ${ZIG} c++)
+# Static libraries by Zig's own archiver, whose symbol table Zig's linkers read for every
+# target: the ar and ranlib CMake would pick from this machine may not write one that the
+# Mach-O linker can read (GNU ar with llvm-ranlib, as CMake 3.31 picks them, does not).
+foreach(language C CXX)
+    set(CMAKE_${language}_ARCHIVE_CREATE "${ZIG} ar qc <TARGET> <LINK_FLAGS> <OBJECTS>")
+    set(CMAKE_${language}_ARCHIVE_APPEND "${ZIG} ar q <TARGET> <LINK_FLAGS> <OBJECTS>")
+    set(CMAKE_${language}_ARCHIVE_FINISH "${ZIG} ranlib <TARGET>")
+endforeach()
 set(CMAKE_C_COMPILER_TARGET ${zig_target})
 set(CMAKE_CXX_COMPILER_TARGET ${zig_target})
 # Nothing of this machine's is searched for: the target's headers and libraries are Zig's.
