@@ -132,9 +132,12 @@ endfunction()
 
 if(CROSS_TESTS)
     # The Windows programs under Wine, in a Wine prefix of this build's own, without the
-    # prompts to install Mono and Gecko, which console programs do not need.
+    # prompts to install Mono and Gecko, which console programs do not need. Wine's Wayland
+    # driver (Wine 9 and later) writes an error into the console the tests read where
+    # XDG_RUNTIME_DIR is not set, as under a CI runner or su: it is given a folder that holds no
+    # display, and finds none without a word.
     set(wine /usr/bin/env WINEDEBUG=-all WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wine-prefix
-              WINEDLLOVERRIDES=mscoree,mshtml=)
+              XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/wine-prefix WINEDLLOVERRIDES=mscoree,mshtml=)
     # A lasting wineserver makes each start about 0.12 s; it is ended after the last test. The
     # processes that stay with it must not hold the test's output open.
     if(EXISTS /usr/lib/wine/wine64)
