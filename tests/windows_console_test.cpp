@@ -25,7 +25,7 @@ std::string console_text(const std::string& screen)
     for (std::size_t i = 0; i < screen.size(); ++i) {
         if (screen[i] == '\x1b' && i + 1 < screen.size() && screen[i + 1] == '[') {
             std::size_t end = i + 2;
-            while (end < screen.size() && !(screen[end] >= 0x40 && screen[end] <= 0x7e))
+            while (end < screen.size() && (screen[end] < 0x40 || screen[end] > 0x7e))
                 ++end;
             if (end < screen.size() && screen[end] == 'C')
                 text.append(

@@ -269,6 +269,7 @@ int main(int argc, char** argv)
     std::vector<Counts> counts(threads);
     std::vector<std::uint64_t> digests(blocks);
     std::vector<std::thread> workers;
+    workers.reserve(threads);
     for (unsigned t = 0; t < threads; ++t)
         workers.emplace_back([&, t] {
             Reference reference;
