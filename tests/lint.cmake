@@ -6,12 +6,14 @@ foreach(tool clang-format clang-tidy shellcheck)
 endforeach()
 # The longest of them, started first with the package tests (packages.cmake).
 set_tests_properties(clang-tidy PROPERTIES COST 1000 RESOURCE_GROUPS processors:1)
-# Another clang-format than the style is written for skips the style check, with its reason.
+# Another clang-format than the pinned one skips the style check, with its reason and the
+# command that installs the pinned one: here one that says it is version 99, on PATH, in a home
+# without the set-up's.
 add_test(NAME clang-format_of_another_version
          COMMAND sh -c [[bin=$1 && shift && mkdir -p "$bin" &&
                          printf '#!/bin/sh\necho "clang-format version 99.0.1"\n' >"$bin/clang-format" &&
-                         chmod +x "$bin/clang-format" && PATH="$bin:$PATH" "$@" | sed 's/^skipped: /would skip: /']]
+                         chmod +x "$bin/clang-format" && HOME=$bin PATH="$bin:$PATH" "$@" | sed 's/^skipped: /would skip: /']]
                  sh ${CMAKE_CURRENT_BINARY_DIR}/clang-format-99 ${CMAKE_CURRENT_SOURCE_DIR}/lint.sh
                  clang-format ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
 set_tests_properties(clang-format_of_another_version PROPERTIES LABELS lint PASS_REGULAR_EXPRESSION
-    "^would skip: clang-format 99 is here, and .clang-format is written for clang-format 14\n$")
+    "^would skip: clang-format 99.0.1 is here, and the checks are written for clang-format 14.0.6 \\(python3 -m venv [^\n]* clang-format==14.0.6 clang-tidy==19.1.0\\)\n$")
