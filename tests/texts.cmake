@@ -2,6 +2,10 @@
 # names, listed in texts; card_text makes the card from them, the card's layout written once for
 # every test.
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/texts.sh text_lines REGEX "^[a-z_0-9]+=")
+# In a build, a change to texts.sh configures it again, and so remakes what comes from it.
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/texts.sh)
+endif()
 set(texts "")
 foreach(line IN LISTS text_lines)
     if(NOT line MATCHES "^([a-z_0-9]+)='([^']*)'$")

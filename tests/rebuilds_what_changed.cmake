@@ -1,0 +1,43 @@
+# Edits the files a build's configure reads, and checks that `cmake --build` then remakes what
+# comes from them: the manual pages from console/pause.1 and the tests' texts.h from
+# tests/texts.sh. Works on a copy of the project's files.
+# Run as: cmake -DSOURCE=<project> -DBUILD=<scratch folder> -P rebuilds_what_changed.cmake
+
+file(REMOVE_RECURSE ${BUILD})
+set(copy ${BUILD}/source)
+set(build ${BUILD}/build)
+execute_process(COMMAND ${SOURCE}/packaging/copy_project.sh ${SOURCE} ${copy} RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "the copy failed")
+endif()
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(failed)
+        message(FATAL_ERROR "${ARGN} failed:\n${out}")
+    endif()
+endfunction()
+
+# expect_in(FILE TEXT): FILE holds TEXT.
+function(expect_in file text)
+    file(READ ${file} content)
+    string(FIND "${content}" "${text}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${file} does not hold: ${text}")
+    endif()
+endfunction()
+
+run(${CMAKE_COMMAND} -S ${copy} -B ${build} -DBUILD_TESTING=ON)
+run(${CMAKE_COMMAND} --build ${build} --target console)
+
+set(page_line "A line added to the pause's section.")
+file(APPEND ${copy}/console/pause.1 ".PP\n${page_line}\n")
+file(READ ${copy}/tests/texts.sh texts)
+string(REPLACE "celsius_prompt='Nhap c:'" "celsius_prompt='Nhap c, changed:'" texts "${texts}")
+file(WRITE ${copy}/tests/texts.sh "${texts}")
+run(${CMAKE_COMMAND} --build ${build} --target console)
+
+expect_in(${build}/celsius_to_fahrenheit/celsius_to_fahrenheit.1 "${page_line}")
+expect_in(${build}/profile_card/profile_card.1 "${page_line}")
+expect_in(${build}/tests/texts.h "\"Nhap c, changed:\"")
+message("rebuilt: the pages and the tests' texts follow their sources")
