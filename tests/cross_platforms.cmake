@@ -14,7 +14,8 @@ list(APPEND sub_build_sources ${PROJECT_SOURCE_DIR}/CMakeLists.txt ${PROJECT_SOU
 # the toolchain file cmake/<toolchain>.cmake (NATIVE: with this machine's compiler and
 # CMAKE_ARGS) and run there by the command in RUNNER, whose program TOOL must exist; where
 # either is missing, a skipped test says so, with INSTALL, the command that brings them.
-# PAUSE_ONLY: a build that differs only in its pause gets the terminal tests alone.
+# PAUSE_ONLY: a build that differs only in its pause gets the terminal tests alone; NOT_THERE,
+# ":" and a GoogleTest pattern, the pipe tests that cannot run there.
 # verify_all_inputs runs there too, on a sample: VERIFY self checks that platform's native path
 # against its software path; VERIFY digests compares its results with this machine's; either
 # fails unless the arithmetic takes the path ARITHMETIC (x87 or software) there. TERMINAL names
@@ -25,7 +26,7 @@ list(APPEND sub_build_sources ${PROJECT_SOURCE_DIR}/CMakeLists.txt ${PROJECT_SOU
 function(cross_platform_tests platform toolchain compiler install)
     string(REPLACE ";" " " program_words "${programs}")
     cmake_parse_arguments(PARSE_ARGV 4 cross "STATIC;NO_VERIFIER;PAUSE_ONLY"
-                          "TOOL;SUFFIX;VERIFY;ARITHMETIC;FIXTURE;CONSOLE;TERMINAL;ZIP;WINDRES"
+                          "TOOL;SUFFIX;VERIFY;ARITHMETIC;FIXTURE;CONSOLE;TERMINAL;ZIP;WINDRES;NOT_THERE"
                           "RUNNER;TEST_ARGS;CMAKE_ARGS")
     find_program(${platform}_compiler ${compiler})
     if(NOT EXISTS ${cross_TOOL} OR NOT ${platform}_compiler)
@@ -63,7 +64,7 @@ function(cross_platform_tests platform toolchain compiler install)
     endif()
     if(GTest_FOUND AND NOT cross_PAUSE_ONLY)
         gtest_discover_tests(pipe_tests TEST_PREFIX ${platform}/ TEST_LIST ${platform}_pipe_tests
-                             TEST_FILTER -*Reading/*
+                             TEST_FILTER -*Reading/*${cross_NOT_THERE}
                              EXTRA_ARGS --bin=${build}/bin --suffix=${cross_SUFFIX} ${runner_args}
                                         ${cross_TEST_ARGS}
                              DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
@@ -151,6 +152,8 @@ if(CROSS_TESTS)
         "apt-get install g++-mingw-w64-x86-64 wine64"
         TOOL /usr/lib/wine/wine64 RUNNER ${wine} /usr/lib/wine/wine64 SUFFIX .exe
         TEST_ARGS --crlf VERIFY self ARITHMETIC x87 FIXTURE wine CONSOLE *
+        # Wine reads a pseudo-terminal's master side, these tests' failing input, as no file.
+        NOT_THERE :*FailingRead*
         ZIP console-programs-${PROJECT_VERSION}-win64.zip WINDRES x86_64-w64-mingw32-windres)
     # README.txt's commands, as cmd runs them.
     if(TARGET windows_programs)
@@ -165,6 +168,7 @@ if(CROSS_TESTS)
         "apt-get install g++-mingw-w64-i686 wine32:i386, after dpkg --add-architecture i386"
         TOOL /usr/lib/wine/wine RUNNER ${wine} /usr/lib/wine/wine SUFFIX .exe
         TEST_ARGS --crlf VERIFY self ARITHMETIC x87 FIXTURE wine CONSOLE Programs/Console.*/celsius_letter
+        NOT_THERE :*FailingRead*
         ZIP console-programs-${PROJECT_VERSION}-win32.zip WINDRES i686-w64-mingw32-windres)
     # 64-bit ARM Linux under qemu's user-mode emulation: long double is a quad there.
     cross_platform_tests(aarch64 aarch64-linux-gnu aarch64-linux-gnu-g++ "apt-get install g++-aarch64-linux-gnu qemu-user"

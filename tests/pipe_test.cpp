@@ -166,8 +166,6 @@ class FailingRead : public testing::TestWithParam<Exchange> {};
 // a read error.
 TEST_P(FailingRead, EndsTheNumber)
 {
-    if (programs.crlf)
-        GTEST_SKIP() << "Wine reads a pseudo-terminal's master side as no file (EINVAL)";
     const Exchange& e = GetParam();
     Child child(programs.command(e.program), Output::pipe, Input::failing, e.input);
     const Outcome outcome = child.wait(30s);
