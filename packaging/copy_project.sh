@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Copies the project's own files into a new folder: in a checkout those git knows of (tracked,
-# or new and not ignored), else all but the build folders; never what else lies in the folder.
+# or new and not ignored), else all but the build folders (any folder with a CMakeCache.txt, as
+# debhelper's obj-* inside the sources, and NEW_DIR with it where it lies in one); never what
+# else lies in the folder.
 # Modes follow the caller's umask. Run by the caller, who can read the tree wherever it is.
 # Usage: packaging/copy_project.sh SOURCE_DIR NEW_DIR
 set -euo pipefail
@@ -11,6 +13,6 @@ if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
         while IFS= read -r -d '' file; do [ -e "$source/$file" ] && printf '%s\0' "$file"; done |
         tar -C "$source" --null -T - -cf - | tar -C "$2" --no-same-permissions -xf -
 else
-    tar -C "$source" --exclude='./build*' --exclude=./.git -cf - . |
+    tar -C "$source" --exclude='./build*' --exclude=./.git --exclude-tag-all=CMakeCache.txt -cf - . |
         tar -C "$2" --no-same-permissions -xf -
 fi
