@@ -1,19 +1,34 @@
 #!/usr/bin/env bash
 # Builds an RPM on Debian as a distribution builds one, by rpmbuild from a source tarball with
 # the project's RPM recipe in it (rpmbuild -tb): the tarball made from the project's own files,
-# the build requirements not looked up (Debian's rpm database knows no packages), and rpm's own
-# compression of the manual pages run by bash, which it is written for (Debian's /bin/sh is
-# dash). The RPM ends up in OUT_DIR/RPMS/<arch>/; --with static makes the static one.
+# the build requirements not looked up (Debian's rpm database knows no packages), Fedora's
+# macros that Debian's rpm lacks loaded from fedora-rpm-macros (%cmake and the others, the
+# debuginfo packages), and rpm's own compression of the manual pages run by bash, which it is
+# written for (Debian's /bin/sh is dash). As a distribution's build system does, it makes the
+# build the same bytes whoever runs it: every time is the changelog's, the build host's name
+# is fixed. Without elfutils' eu-strip, which find-debuginfo needs, it makes no debuginfo
+# package and says so. JOBS in the environment is the number of processors the build may use (rpm's
+# %_smp_mflags), else all of them. The RPMs end up in OUT_DIR/RPMS/<arch>/, the debuginfo and
+# debugsource packages beside the package; --with static makes the static one.
 # Usage: packaging/build_rpm.sh SOURCE_DIR OUT_DIR [RPMBUILD_OPTIONS...]
 set -euo pipefail
 source=$(realpath "$1")
 out=$(realpath -m "$2")
 shift 2
+here=$(realpath "$(dirname "$0")")
 version=$(sed -n 's/^Version: *//p' "$source/packaging/console-programs.spec")
 mkdir -p "$out"
-"$(dirname "$0")/copy_project.sh" "$source" "$out/console-programs-$version"
+"$here/copy_project.sh" "$source" "$out/console-programs-$version"
 tar -C "$out" --sort=name -czf "$out/console-programs-$version.tar.gz" "console-programs-$version"
 post=$(rpm --eval '%__os_install_post' | sed 's|/usr/lib/rpm/brp-compress|bash &|' | sed '/^ *$/d' | paste -sd ';')
-rpmbuild -tb --nodeps --define "_topdir $out" --define "__os_install_post $post" "$@" \
-    "$out/console-programs-$version.tar.gz" >"$out/rpmbuild.log" 2>&1 ||
+reproducible=(--define "source_date_epoch_from_changelog 1" --define "use_source_date_epoch_as_buildtime 1"
+              --define "clamp_mtime_to_source_date_epoch 1" --define "_buildhost reproducible")
+# find-debuginfo strips with elfutils' eu-strip: without it, no debuginfo package.
+debuginfo=()
+command -v eu-strip >/dev/null ||
+    { debuginfo=(--undefine _enable_debug_packages); echo "no debuginfo package: eu-strip is missing (apt-get install elfutils)"; }
+jobs=()
+[ -z "${JOBS:-}" ] || jobs=(--define "_smp_build_ncpus $JOBS")
+rpmbuild -tb --nodeps --load "$here/fedora-rpm-macros" --define "_topdir $out" --define "__os_install_post $post" \
+    "${reproducible[@]}" "${debuginfo[@]}" "${jobs[@]}" "$@" "$out/console-programs-$version.tar.gz" >"$out/rpmbuild.log" 2>&1 ||
     { tail -n 30 "$out/rpmbuild.log"; echo "rpmbuild failed"; exit 1; }

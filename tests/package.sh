@@ -1,32 +1,56 @@
 #!/usr/bin/env bash
 # Builds the Debian package as Debian builds its own, dpkg-buildpackage from a copy of the
-# sources with debhelper, the build's tests run by dh_auto_test, and checks it: lintian
-# --pedantic -I says nothing of the source or the binary package; the files unpacked into a
+# sources and its upstream tarball (made from that copy as git archive makes it from a clone:
+# all but debian/), with debhelper, the build's tests run by dh_auto_test, and checks it:
+# lintian --pedantic -I says nothing of the source or the binary package but what only follows
+# lintian's own release or dictionary; no compiler or linker flag comes twice on a command line
+# of the build log, the distribution's and the project's together; the files unpacked into a
 # scratch root, never the system's, hold the programs and their manual pages, compressed by
 # debhelper, and a program runs from there; the package has no maintainer scripts, and holds
-# the licence and the changelog. Needs no root, and leaves any installed copy alone.
-# Usage: tests/package.sh SOURCE_DIR PROGRAM...
+# the licence and the changelog. The build uses the processors CTest gave the test. Needs no
+# root, and leaves any installed copy alone. The source and binary packages are left in
+# OUT_DIR, for autopkgtest (tests/autopkgtest.sh).
+# Usage: tests/package.sh SOURCE_DIR OUT_DIR PROGRAM...
 set -euo pipefail
+tests=$(realpath "$(dirname "$0")")
 # The programs' texts, from the tests' one copy of them.
 # shellcheck source=tests/texts.sh
-. "$(dirname "$0")/texts.sh"
+. "$tests/texts.sh"
+# shellcheck source=tests/package_helpers.sh
+. "$tests/package_helpers.sh"
 
 for tool in lintian dpkg-buildpackage dh; do
     command -v $tool >/dev/null ||
         { echo "skipped: $tool is missing (apt-get install lintian debhelper)"; exit 0; }
 done
+packages=$(realpath -m "$2")
+rm -rf "$packages"
+mkdir -p "$packages"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$(dirname "$0")/../packaging/copy_project.sh" "$1" "$work/console-programs"
-(cd "$work/console-programs" && dpkg-buildpackage -us -uc -jauto >"$work/build.log" 2>&1) ||
+"$tests/../packaging/copy_project.sh" "$1" "$work/console-programs"
+version=$(sed -n '1s/^console-programs (\([^)]*\)).*/\1/p' "$work/console-programs/debian/changelog")
+upstream=${version%-*}
+tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner --exclude=console-programs/debian \
+    -cf - console-programs | gzip -n >"$work/console-programs_$upstream.orig.tar.gz"
+(cd "$work/console-programs" && dpkg-buildpackage -us -uc -j"$(processors)" >"$work/build.log" 2>&1) ||
     { tail -n 40 "$work/build.log"; echo "dpkg-buildpackage failed"; exit 1; }
 grep -q "tests passed, 0 tests failed" "$work/build.log" || { echo "dh_auto_test ran no tests"; exit 1; }
 deb=$(echo "$work"/console-programs_*.deb)
 
 # In the C locale, so that a caller's locale that is not installed adds no warnings of perl's.
 findings=$(LC_ALL=C lintian --pedantic -I "$work"/console-programs_*.changes 2>&1 |
-    sed '/running with root privileges/d')
+    sed '/running with root privileges/d' | own_findings lintian)
 [ -z "$findings" ] || { echo "lintian:"; echo "$findings"; exit 1; }
+
+# Each compile and link command of the build (CMake's verbose lines, which debhelper asks
+# for): no option twice. The words that take the next word as their value are left out.
+twice=$(grep -E '(^|&& )/usr/bin/(c\+\+|cc) ' "$work/build.log" | sed 's/.*&& //' |
+    while read -r -a words; do
+        printf '%s\n' "${words[@]}" | grep -E '^-' | grep -vxE -- '-(o|c|MD|MT|MF|isystem|x|include)' |
+            sort | uniq -d | sed "s|^|${words[-1]##*/}: |"
+    done | sort -u)
+[ -z "$twice" ] || { echo "flags twice on a command line of the build:"; echo "$twice"; exit 1; }
 
 dpkg-deb -e "$deb" "$work/control"
 for script in preinst postinst prerm postrm config; do
@@ -35,15 +59,17 @@ done
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-for program in "${@:2}"; do
+for program in "${@:3}"; do
     [ -x "$root/usr/bin/$program" ] || { echo "no /usr/bin/$program in the package"; exit 1; }
     [ -f "$root/usr/share/man/man1/$program.1.gz" ] || { echo "no compressed manual page for $program"; exit 1; }
 done
 doc=$root/usr/share/doc/console-programs
 grep -q '^License: Expat$' "$doc/copyright" || { echo "no Expat licence in the package's copyright file"; exit 1; }
-[ -f "$doc/changelog.gz" ] || { echo "no changelog in the package"; exit 1; }
+[ -f "$doc/changelog.Debian.gz" ] || { echo "no changelog in the package"; exit 1; }
 # Standard output a pipe: the program ends without waiting for a key.
 out=$(echo 37 | "$root/usr/bin/celsius_to_fahrenheit")
 [ "$out" = "${celsius_prompt}${celsius_result}98.599998" ] || { echo "the packaged program printed: $out"; exit 1; }
 
-echo "$(basename "$deb"): built by dpkg-buildpackage with its tests, lintian clean, no maintainer scripts, the licence and changelog, a program ran from the unpacked files"
+cp "$work"/console-programs_*.orig.tar.gz "$work"/console-programs_*.debian.tar.* "$work"/console-programs_*.dsc \
+    "$deb" "$packages/"
+echo "$(basename "$deb"): built by dpkg-buildpackage with its tests, from a source package of format $(cat "$work/console-programs/debian/source/format"), lintian clean, no flag twice, no maintainer scripts, the licence and changelog, a program ran from the unpacked files"

@@ -1,10 +1,19 @@
 # On the optimised build only: a plain install; the Debian package, checked as Debian checks
-# its own, and built twice to the same bytes, as the ZIP for Windows is; and the programs' cost
-# against a minimal C program.
+# its own, its autopkgtests run on it as installed in a root of their own, and built twice to
+# the same bytes, as the ZIP for Windows is; and the programs' cost against a minimal C program.
 add_subdirectory(benchmark)
 if(NOT SANITIZE)
-    add_test(NAME debian_package COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package.sh ${PROJECT_SOURCE_DIR} ${programs})
-    set_tests_properties(debian_package PROPERTIES LABELS package SKIP_REGULAR_EXPRESSION "skipped:")
+    set(debian_packages ${CMAKE_CURRENT_BINARY_DIR}/debian_package)
+    add_test(NAME debian_package COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package.sh ${PROJECT_SOURCE_DIR}
+                                         ${debian_packages} ${programs})
+    set_tests_properties(debian_package PROPERTIES LABELS package SKIP_REGULAR_EXPRESSION "skipped:"
+                                                   FIXTURES_SETUP debian_package)
+    # The Debian root it runs in is made once, in the build folder, and kept.
+    add_test(NAME debian_autopkgtest COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/autopkgtest.sh ${debian_packages}
+                                             ${CMAKE_CURRENT_BINARY_DIR}/autopkgtest_root)
+    set_tests_properties(debian_autopkgtest PROPERTIES LABELS package SKIP_REGULAR_EXPRESSION "skipped:"
+                                                       FIXTURES_REQUIRED debian_package
+                                                       RESOURCE_GROUPS processors:1)
     add_test(NAME rpm_package COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/rpm_package.sh ${PROJECT_SOURCE_DIR}
                                       ${PROJECT_VERSION} ${programs})
     set_tests_properties(rpm_package PROPERTIES LABELS package SKIP_REGULAR_EXPRESSION "skipped:")
@@ -40,6 +49,12 @@ if(NOT SANITIZE)
     set_tests_properties(benchmark PROPERTIES LABELS benchmark RUN_SERIAL ON
                                               SKIP_REGULAR_EXPRESSION "skipped:")
 endif()
+
+# The version is project()'s alone: the Debian changelog and the RPM recipe say the same.
+add_test(NAME package_versions
+         COMMAND ${CMAKE_COMMAND} -DVERSION=${PROJECT_VERSION} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/package_versions.cmake)
+set_tests_properties(package_versions PROPERTIES LABELS package)
 
 # The Windows programs' version information takes a project version of one to four parts.
 add_test(NAME windows_version_of_any_parts

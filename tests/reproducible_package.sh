@@ -6,10 +6,14 @@
 # Debian package, built by dpkg-buildpackage (its tests left out: they run elsewhere), or with
 # a toolchain file the package that build makes (a ZIP for Windows, a tarball or an RPM with the
 # GENERATOR given, or several separated by commas), configured with the CMAKE_ARGS given.
+# Each build uses the processors CTest gave the test.
 # Usage: tests/reproducible_package.sh SOURCE_DIR [TOOLCHAIN_FILE [GENERATOR [CMAKE_ARGS...]]]
 set -euo pipefail
 
 unset SOURCE_DATE_EPOCH
+# shellcheck source=tests/package_helpers.sh
+. "$(dirname "$0")/package_helpers.sh"
+jobs=$(processors)
 source=$(realpath "$1")
 configure=(-DBUILD_TESTING=OFF)
 generator=DEB
@@ -48,17 +52,17 @@ trap 'rm -rf "$first_work" "$second_work"' EXIT
 # the RPM in TREE-rpm, the others in TREE/build.
 build() {
     if [ "${generators[*]}" = DEB ]; then
-        (cd "$1" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b -jauto >/dev/null 2>&1)
+        (cd "$1" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b -j"$jobs" >/dev/null 2>&1)
         return
     fi
     local toolchain_file=$toolchain
     [ -z "$toolchain" ] || [ "${toolchain:0:1}" = / ] || toolchain_file=$1/$toolchain
     cmake -S "$1" -B "$1/build" "${configure[@]}" ${toolchain_file:+-DCMAKE_TOOLCHAIN_FILE="$toolchain_file"} >/dev/null
-    cmake --build "$1/build" -j "$(nproc)" >/dev/null
+    cmake --build "$1/build" -j "$jobs" >/dev/null
     for each in "${generators[@]}"; do
         if [ "$each" = RPM ]; then
             # rpmbuild's, from a source tarball of the copy, the static build through this Zig.
-            "$tests/../packaging/build_rpm.sh" "$1" "$1-rpm" --with static --define "zig $compiler"
+            JOBS=$jobs "$tests/../packaging/build_rpm.sh" "$1" "$1-rpm" --with static --define "zig $compiler"
         else
             (cd "$1/build" && cpack -G "$each" >/dev/null 2>&1)
         fi
@@ -85,25 +89,28 @@ if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null &&
     variations="$variations, user"
 fi
 export -f build
-export tests compiler toolchain
+export tests compiler toolchain jobs
 "${others[@]}" bash -c "umask 027 && configure=(${configure[*]@Q}) && generators=(${generators[*]@Q}) && build '$second'"
 
 for each in "${generators[@]}"; do
     suffix=$(suffix_of "$each")
-    # The Debian package beside the tree, its debug symbols' package aside.
-    if [ "$each" = DEB ]; then
-        first_package=$(echo "$first_work"/console-programs_*.deb)
-        second_package=$(echo "$(dirname "$second")"/console-programs_*.deb)
-    elif [ "$each" = RPM ]; then
-        first_package=$(echo "$first_work"/console-programs-rpm/RPMS/*/*.rpm)
-        second_package=$(echo "$second"-rpm/RPMS/*/*.rpm)
-    else
-        first_package=$(echo "$first_work"/console-programs/build/*."$suffix")
-        second_package=$(echo "$second"/build/*."$suffix")
-    fi
-    if ! cmp "$first_package" "$second_package"; then
-        echo "the two packages differ"
-        exit 1
-    fi
-    echo "$(basename "$first_package"): the same bytes from two builds that differ in $variations"
+    # The Debian package beside the tree, its debug symbols' package aside; each RPM rpmbuild
+    # made, the debuginfo and debugsource packages with the package.
+    case $each in
+    DEB) first_packages=("$first_work"/console-programs_*.deb) ;;
+    RPM) first_packages=("$first_work"/console-programs-rpm/RPMS/*/*.rpm) ;;
+    *) first_packages=("$first_work"/console-programs/build/*."$suffix") ;;
+    esac
+    for first_package in "${first_packages[@]}"; do
+        case $each in
+        DEB) second_package=$(dirname "$second")/$(basename "$first_package") ;;
+        RPM) second_package=$second-rpm/${first_package#"$first_work"/console-programs-rpm/} ;;
+        *) second_package=$second/build/$(basename "$first_package") ;;
+        esac
+        if ! cmp "$first_package" "$second_package"; then
+            echo "the two packages differ"
+            exit 1
+        fi
+        echo "$(basename "$first_package"): the same bytes from two builds that differ in $variations"
+    done
 done

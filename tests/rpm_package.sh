@@ -1,26 +1,44 @@
 #!/usr/bin/env bash
-# Builds the distribution's RPM as Fedora or openSUSE would, rpmbuild -tb from the source
-# tarball with packaging/console-programs.spec, its %check run, and checks it: rpmlint finds
-# nothing in the recipe or the package but the missing signature; the package holds the programs,
-# their compressed manual pages and the licence; its version is the project's, its changelog's
-# latest entry the Debian changelog's, and it requires the C library the programs link.
+# Builds the distribution's RPM as Fedora would, rpmbuild -tb from the source tarball with
+# packaging/console-programs.spec and Fedora's macros, the build's own tests run by %ctest in
+# its %check, and checks it: rpmlint finds nothing in the recipe or the package but the missing
+# signature and what only follows rpmlint's dictionary; the package holds the programs, their
+# compressed manual pages and the licence; its version is the project's, its changelog's latest
+# entry the Debian changelog's, and it requires the C library the programs link; the programs'
+# debug information is in the debuginfo package that rpm made, which rpm stripped from them
+# (where elfutils' eu-strip, which rpm's find-debuginfo needs, is installed). The build uses the
+# processors CTest gave the test.
 # Usage: tests/rpm_package.sh SOURCE_DIR PROJECT_VERSION PROGRAM...
 set -euo pipefail
 source=$(realpath "$1")
 version=$2
 shift 2
 fail() { echo "$*"; exit 1; }
+# shellcheck source=tests/package_helpers.sh
+. "$(dirname "$0")/package_helpers.sh"
 command -v rpmbuild >/dev/null || { echo "skipped: rpmbuild is missing (apt-get install rpm rpmlint)"; exit 0; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$source/packaging/build_rpm.sh" "$source" "$work"
-rpm=$(echo "$work"/RPMS/*/*.rpm)
+JOBS=$(processors) "$source/packaging/build_rpm.sh" "$source" "$work"
+rpm=$(echo "$work"/RPMS/*/console-programs-"$version"-*.rpm)
 grep -q '^Executing(%check)' "$work/rpmbuild.log" || fail "%check did not run"
+grep -qE '^100% tests passed, 0 tests failed out of [0-9]+$' "$work/rpmbuild.log" || fail "%check ran no tests"
 if command -v rpmlint >/dev/null; then
     findings=$(rpmlint -c "$source/packaging/rpmlint.toml" "$source/packaging/console-programs.spec" "$rpm" 2>&1 |
-        grep -E ': [EW]: ' || true)
-    [ "$findings" = "console-programs.x86_64: E: no-signature" ] || fail "rpmlint: $findings"
+        grep -E ': [EW]: ' | own_findings rpmlint || true)
+    [ -z "$findings" ] || fail "rpmlint: $findings"
+fi
+if command -v eu-strip >/dev/null; then
+    debuginfo=$(echo "$work"/RPMS/*/console-programs-debuginfo-"$version"-*.rpm)
+    [ -f "$debuginfo" ] || fail "no debuginfo package"
+    debug_files=$(rpm -qpl "$debuginfo" | tr '\n' ' ')
+    rpm2cpio "$rpm" | (mkdir "$work/unpacked" && cd "$work/unpacked" && cpio -idm --quiet)
+    for program in "$@"; do
+        case $debug_files in *"/usr/lib/debug/usr/bin/$program-"*.debug" "*) ;; *) fail "no debug information for $program" ;; esac
+        sections=$(readelf -SW "$work/unpacked/usr/bin/$program")
+        case $sections in *.debug_info*) fail "$program is not stripped" ;; esac
+    done
 fi
 [ "$(rpm -qp --qf '%{VERSION}' "$rpm")" = "$version" ] || fail "the RPM's version is not $version"
 changelog=$(sed -n '3p' "$source/debian/changelog" | sed 's/^  \* //')
@@ -33,4 +51,4 @@ for program in "$@"; do
     case $files in *"/usr/share/man/man1/$program.1.gz "*) ;; *) fail "no compressed page for $program" ;; esac
 done
 rpm -qpR "$rpm" | grep -q '^libc\.so\.6' || fail "the RPM does not require the C library"
-echo "$(basename "$rpm"): built by rpmbuild -tb with its %check, rpmlint clean but for the signature"
+echo "$(basename "$rpm"): built by rpmbuild -tb with the %cmake macros and its tests in %check, rpmlint clean but for the signature$([ -z "${debuginfo:-}" ] || echo ", with $(basename "$debuginfo")")"

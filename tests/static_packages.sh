@@ -3,8 +3,8 @@
 # (rpmbuild --with static, from a source tarball) and checks them as a user and a distribution
 # would: the tarball holds one folder with bin/, the manual pages, both licences and a README,
 # and a program runs from it where it was unpacked; the RPM passes rpmlint but for its
-# signature, with the distributions' settings and the one filter of the static build's, requires
-# nothing but rpm's own features, declares the musl it bundles, has no Group and the project's
+# signature and what only follows rpmlint's dictionary, with the distributions' settings and
+# the one filter of the static build's, requires nothing but rpm's own features, declares the musl it bundles, has no Group and the project's
 # changelog, marks both licences as such, and installs into a scratch root (never the system's),
 # runs from there and is removed again.
 # Usage: tests/static_packages.sh BUILD_DIR SOURCE_DIR ZIG PROGRAM...
@@ -19,6 +19,8 @@ shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$*"; exit 1; }
+# shellcheck source=tests/package_helpers.sh
+. "$(dirname "$0")/package_helpers.sh"
 
 cpack -G TGZ --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
 tarball=$(echo "$work"/*.tar.gz)
@@ -35,12 +37,12 @@ out=$(echo 37 | "$work/$folder/bin/celsius_to_fahrenheit")
 [ "$out" = "${celsius_prompt}${celsius_result}98.599998" ] || fail "celsius_to_fahrenheit from the tarball printed: $out"
 
 command -v rpmbuild >/dev/null || { echo "skipped: rpmbuild is missing (apt-get install rpm rpmlint)"; exit 0; }
-"$source/packaging/build_rpm.sh" "$source" "$work/rpm" --with static --define "zig $zig"
-rpm=$(echo "$work"/rpm/RPMS/*/*.rpm)
+JOBS=$(processors) "$source/packaging/build_rpm.sh" "$source" "$work/rpm" --with static --define "zig $zig"
+rpm=$(echo "$work"/rpm/RPMS/*/console-programs-[0-9]*.rpm)
 if command -v rpmlint >/dev/null; then
     findings=$(rpmlint -c "$source/packaging/rpmlint.toml" -r "$source/packaging/rpmlintrc-static" "$rpm" 2>&1 |
-        grep -E ': [EW]: ' || true)
-    [ "$findings" = "console-programs.x86_64: E: no-signature" ] || fail "rpmlint: $findings"
+        grep -E ': [EW]: ' | own_findings rpmlint || true)
+    [ -z "$findings" ] || fail "rpmlint: $findings"
 fi
 requires=$(rpm -qpR "$rpm" | grep -v '^rpmlib(' || true)
 [ -z "$requires" ] || fail "the RPM requires: $requires"
