@@ -24,6 +24,29 @@ if [ ! -f "$dsc" ] || [ ! -f "$deb" ]; then echo "no source and binary package i
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# autopkgtest-virt-unshare enters a user namespace with the user's subordinate ids
+# (unshare --map-auto --map-root-user), which root has none of and does not need: for root,
+# an unshare first on PATH that leaves the user namespace out, all else as asked.
+if [ "$(id -u)" -eq 0 ]; then
+    mkdir "$work/bin"
+    cat >"$work/bin/unshare" <<'WRAPPER'
+#!/usr/bin/env bash
+args=()
+for arg; do
+    case $arg in --map-auto | --map-root-user | --user) ;; *) args+=("$arg") ;; esac
+done
+exec /usr/bin/unshare "${args[@]}"
+WRAPPER
+    chmod +x "$work/bin/unshare"
+    PATH=$work/bin:$PATH
+fi
+# Where the system lets no process make the namespaces that autopkgtest-virt-unshare enters (in
+# a chroot, Linux refuses them even to root), there is nowhere here to run the tests.
+if ! unshare --map-auto --map-root-user --user --mount true 2>/dev/null; then
+    echo "skipped: no mount and user namespaces can be made here, as in a chroot (autopkgtest-virt-unshare needs them)"
+    exit 0
+fi
+
 # What the tests depend on, but the package itself, which autopkgtest installs; and what
 # autopkgtest needs in the root: apt-ftparchive for the package's own archive, dpkg-source to
 # unpack the source package.
@@ -45,22 +68,6 @@ if [ ! -f "$tarball" ] || [ "$(cat "$tarball.packages" 2>/dev/null)" != "$includ
     echo "made the $suite root: $(du -m "$tarball" | cut -f1) MB, with $include"
 fi
 
-# autopkgtest-virt-unshare enters a user namespace with the user's subordinate ids
-# (unshare --map-auto --map-root-user), which root has none of and does not need: for root,
-# an unshare first on PATH that leaves the user namespace out, all else as asked.
-if [ "$(id -u)" -eq 0 ]; then
-    mkdir "$work/bin"
-    cat >"$work/bin/unshare" <<'WRAPPER'
-#!/usr/bin/env bash
-args=()
-for arg; do
-    case $arg in --map-auto | --map-root-user | --user) ;; *) args+=("$arg") ;; esac
-done
-exec /usr/bin/unshare "${args[@]}"
-WRAPPER
-    chmod +x "$work/bin/unshare"
-    PATH=$work/bin:$PATH
-fi
 status=0
 autopkgtest --output-dir "$work/output" --env "DEB_BUILD_OPTIONS=parallel=$(processors)" \
     "$dsc" "$deb" -- unshare --tarball "$tarball" --prefix "$work/root." >"$packages/autopkgtest.log" 2>&1 ||
