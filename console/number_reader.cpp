@@ -1,10 +1,12 @@
 #include "number_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <fast_float/fast_float.h>
 #include <limits>
 #ifdef _WIN32
 #include <io.h>
@@ -162,8 +164,8 @@ bool rest_of_word(Input& input, const char* rest)
     return true;
 }
 
-// Writes n in decimal, with its sign, and a NUL after it.
-void write_decimal(char* at, long long n)
+// Writes n in decimal, with its sign, and returns the end of what it wrote.
+char* write_decimal(char* at, long long n)
 {
     if (n < 0)
         *at++ = '-';
@@ -174,12 +176,50 @@ void write_decimal(char* at, long long n)
         reversed[count++] = static_cast<char>('0' + rest % 10);
     while (count > 0)
         *at++ = reversed[--count];
-    *at = '\0';
+    return at;
 }
 
-// The digits of a number in the form strtof takes, whatever their count: the first
-// kept_digits significant ones, then one more nonzero digit where any nonzero digit follows
-// them, which rounds as they do, and the exponent that puts the point in its place.
+int digit_value(int c)
+{
+    return is_digit(c) ? c - '0' : lower(c) - 'a' + 10;
+}
+
+// The float nearest to magnitude * 2^exponent, ties to even, where the true value lies
+// strictly between that and (magnitude + 1) * 2^exponent when beyond is set: subnormals below
+// 2^-126, zero up to half the least of them, infinity from the largest float's midpoint with
+// the next power of two up. The sign is the caller's.
+float round_binary(std::uint64_t magnitude, bool beyond, long long exponent)
+{
+    if (magnitude == 0)
+        return 0;
+    int top = 63;
+    while (!(magnitude >> top & 1))
+        --top;
+    // The place of the float's last bit: 24 bits of significand, or the least subnormal's.
+    const long long last = std::max(top + exponent - 23, -149LL);
+    const long long dropped = last - exponent;  // the bits of magnitude below that place
+    std::uint64_t kept = 0;
+    if (dropped <= 0) {
+        kept = magnitude << -dropped;  // fewer than 24 bits in all: nothing is lost
+    } else if (dropped <= 64) {
+        kept = magnitude >> (dropped - 1) >> 1;
+        const std::uint64_t rest = magnitude & (~std::uint64_t{0} >> (64 - dropped));
+        const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+        if (rest > half || (rest == half && (beyond || kept & 1)))
+            ++kept;
+    }
+    // Below 2^-126, last is -149 and kept is the subnormal's bits; above, kept holds the
+    // hidden bit, which adds one to the exponent's field. A carry out of the significand
+    // moves into the exponent's field as it should, up to infinity's bits.
+    const long long bits = ((last + 149) << 23) + static_cast<long long>(kept);
+    if (bits >= 0x7f800000)
+        return std::numeric_limits<float>::infinity();
+    return std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+}
+
+// The digits of a number, whatever their count: the first kept_digits significant ones, then
+// one more nonzero digit where any nonzero digit follows them, which rounds as they do; and
+// the exponent that puts the point in its place.
 class NumberText {
 public:
     explicit NumberText(bool hex) : hex_(hex) {}
@@ -208,36 +248,10 @@ public:
     }
     void set_exponent_negative() { exponent_negative_ = true; }
 
-    float value(bool negative)
+    float value(bool negative) const
     {
-        char text[kept_digits + 40];
-        char* at = text;
-        if (negative)
-            *at++ = '-';
-        if (count_ == 0) {
-            *at++ = '0';
-            *at = '\0';
-        } else {
-            if (hex_) {
-                *at++ = '0';
-                *at++ = 'x';
-            }
-            for (int i = 0; i < count_; ++i)
-                *at++ = digits_[i];
-            long long scale = scale_;
-            if (beyond_) {
-                *at++ = '1';
-                --scale;
-            }
-            // A hex digit is four binary places; the exponent of a hex number is binary. With
-            // at most kept_digits + 1 digits, an exponent beyond written_limit either way gives
-            // infinity or zero all the same, so the one written is bounded there.
-            const long long exponent =
-                (exponent_negative_ ? -exponent_ : exponent_) + (hex_ ? 4 * scale : scale);
-            *at++ = hex_ ? 'p' : 'e';
-            write_decimal(at, std::clamp(exponent, -written_limit, written_limit));
-        }
-        return std::strtof(text, nullptr);
+        const float magnitude = count_ == 0 ? 0.0f : hex_ ? hex_magnitude() : decimal_magnitude();
+        return negative ? -magnitude : magnitude;
     }
 
 private:
@@ -245,7 +259,49 @@ private:
     // every rounding.
     static constexpr int kept_digits = 200;
     static constexpr long long exponent_limit = 100000000000000000;
-    static constexpr long long written_limit = 1000000000;
+    // With at most kept_digits + 1 digits, an exponent beyond this either way gives infinity
+    // or zero all the same, so the one used is bounded here.
+    static constexpr long long used_limit = 1000000000;
+
+    // The exponent of the last digit kept: of 10 for a decimal number, of 2 for a hex one,
+    // whose digit is four binary places and whose exponent is binary.
+    long long exponent(long long scale) const
+    {
+        const long long written = exponent_negative_ ? -exponent_ : exponent_;
+        return std::clamp(written + (hex_ ? 4 * scale : scale), -used_limit, used_limit);
+    }
+
+    // The first 16 hex digits make 64 bits, far more than a float's 24 and its rounding bit;
+    // any nonzero digit after them only says that the value lies beyond them.
+    float hex_magnitude() const
+    {
+        const int used = std::min(count_, 16);
+        std::uint64_t magnitude = 0;
+        for (int i = 0; i < used; ++i)
+            magnitude = magnitude << 4 | static_cast<std::uint64_t>(digit_value(digits_[i]));
+        bool beyond = beyond_;
+        for (int i = used; i < count_; ++i)
+            beyond = beyond || digits_[i] != '0';
+        return round_binary(magnitude, beyond, exponent(scale_ + count_ - used));
+    }
+
+    // fast_float rounds the decimal digits and their exponent exactly, for any count of
+    // digits, in whole-number arithmetic but for steps that are exact in any rounding mode.
+    float decimal_magnitude() const
+    {
+        char text[kept_digits + 40];
+        char* at = std::copy(digits_, digits_ + count_, text);
+        long long scale = scale_;
+        if (beyond_) {
+            *at++ = '1';
+            --scale;
+        }
+        *at++ = 'e';
+        at = write_decimal(at, exponent(scale));
+        float magnitude = 0;
+        fast_float::from_chars(text, at, magnitude);
+        return magnitude;
+    }
 
     bool hex_;
     char digits_[kept_digits];

@@ -143,6 +143,7 @@ unset(CMAKE_REQUIRED_FLAGS)
 if(HAVE_LIBFUZZER)
     add_executable(reader_fuzz fuzz/reader_fuzz.cpp ${PROJECT_SOURCE_DIR}/console/number_reader.cpp)
     target_include_directories(reader_fuzz PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/console)
+    target_link_libraries(reader_fuzz PRIVATE fast_float_headers)
     target_compile_options(reader_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(reader_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
     # A short run from the kept corpus: the fuzzer builds, runs and finds nothing. What it finds
