@@ -42,8 +42,9 @@ std::string shown(const std::string& text)
     return testing::PrintToString(text);
 }
 
-// glibc's scanf is the reference for what is taken and the value it gives; the reading has
-// to give the same on every C library.
+// glibc's scanf is the reference for what is taken and the value it gives where its versions
+// agree; where they do not, for the reading's own rule (scanf_reference.h). The reading has to
+// give the same on every C library.
 TEST(ReadFloat, TakesAndGivesWhatGlibcScanfDoes)
 {
     for (const std::string& text : corpus.texts)
@@ -109,6 +110,64 @@ TEST(ReadFloat, GivesTheValueMpfrRoundsTo)
     }
 }
 #endif
+
+struct Expected {
+    const char* name;
+    std::string_view text;
+    ReadStatus status;
+    std::uint32_t bits = 0;  // the float's
+    std::size_t taken = 0;
+};
+
+void PrintTo(const Expected& e, std::ostream* os)
+{
+    *os << e.name;
+}
+
+class DisputedForm : public testing::TestWithParam<Expected> {};
+
+// The forms that glibc's versions read differently, as the reading has always read them and
+// glibc 2.36 does: an exponent's mark, and its sign, without digits is taken and adds nothing;
+// "0x" and a point without digits is zero; "nan" ends before "(".
+TEST_P(DisputedForm, ReadsAsTheRuleSays)
+{
+    const Expected& e = GetParam();
+    Input input(e.text);
+    float value = 0;
+    ASSERT_EQ(console::read_float(input, value).status, e.status);
+    if (e.status == ReadStatus::ok) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(value), e.bits) << reference::exact(value);
+    }
+    EXPECT_EQ(input.taken(), e.taken);
+}
+
+constexpr std::uint32_t one = 0x3f800000, minus_zero = 0x80000000, nan = 0x7fc00000;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, DisputedForm, testing::Values(
+    Expected{"e", "1e", ReadStatus::ok, one, 2},
+    Expected{"e_then_letter", "1ex", ReadStatus::ok, one, 2},
+    Expected{"e_then_blank", "1e 5", ReadStatus::ok, one, 2},
+    Expected{"e_plus", "1e+", ReadStatus::ok, one, 3},
+    Expected{"e_minus_then_letter", "1E-x", ReadStatus::ok, one, 3},
+    Expected{"e_two_signs", "1e+-5", ReadStatus::ok, one, 3},
+    Expected{"point_e", "-1.e", ReadStatus::ok, 0xbf800000, 4},
+    Expected{"fraction_e_plus", " +.5e+\n", ReadStatus::ok, 0x3f000000, 6},
+    Expected{"hex_p", "0x1p", ReadStatus::ok, one, 4},
+    Expected{"hex_p_minus", "0x1P-", ReadStatus::ok, one, 5},
+    Expected{"hex_e_is_a_digit", "0x1ep", ReadStatus::ok, 0x41f00000, 5},
+    Expected{"hex_point_p_plus", "0xa.p+z", ReadStatus::ok, 0x41200000, 6},
+    Expected{"hex_point", "0x.", ReadStatus::ok, 0, 3},
+    Expected{"hex_point_negative", "-0X.", ReadStatus::ok, minus_zero, 4},
+    // With no digit before it, p is no exponent.
+    Expected{"hex_point_p", "0x.p1", ReadStatus::ok, 0, 3},
+    Expected{"nan_open", "nan(", ReadStatus::ok, nan, 3},
+    Expected{"nan_digits", "nan(12", ReadStatus::ok, nan, 3},
+    Expected{"nan_empty", "NaN()", ReadStatus::ok, nan, 3},
+    Expected{"nan_letters", "nan(abc)", ReadStatus::ok, nan, 3},
+    Expected{"nan_negative", "-nan(-1)", ReadStatus::ok, nan | minus_zero, 4}),
+    [](const testing::TestParamInfo<Expected>& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct Case {
     const char* name;
