@@ -155,12 +155,16 @@ int first_after_space(Input& input)
 }
 
 // Reads the rest of a word whose first letter has been read, in either case; false at the
-// first letter that differs.
+// first letter that differs, which is given back.
 bool rest_of_word(Input& input, const char* rest)
 {
-    for (; *rest; ++rest)
-        if (lower(input.next()) != *rest)
+    for (; *rest; ++rest) {
+        const int c = input.next();
+        if (lower(c) != *rest) {
+            input.give_back(c);
             return false;
+        }
+    }
     return true;
 }
 
@@ -399,8 +403,10 @@ Reading read_whole_number(Input& input, std::int32_t& value)
         return nothing_read(input);
     if (c == '+' || c == '-')
         c = input.next();
-    if (!is_digit(c))
+    if (!is_digit(c)) {
+        input.give_back(c);
         return no_number;
+    }
 
     // The magnitude is kept exact up to one past INT32_MAX, enough for INT32_MIN, and stops
     // growing there so that any number of digits can follow.

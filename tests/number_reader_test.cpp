@@ -169,6 +169,48 @@ INSTANTIATE_TEST_SUITE_P(Table, DisputedForm, testing::Values(
     [](const testing::TestParamInfo<Expected>& info) { return std::string(info.param.name); });
 // clang-format on
 
+struct GivenBack {
+    const char* name;
+    std::string_view text;
+    std::size_t float_taken;
+    std::size_t whole_taken;
+};
+
+void PrintTo(const GivenBack& g, std::ostream* os)
+{
+    *os << g.name;
+}
+
+class NoNumber : public testing::TestWithParam<GivenBack> {};
+
+// Where there is no number, the character that shows it is given back as well, as scanf gives
+// it back: it is not taken.
+TEST_P(NoNumber, GivesBackTheCharacterThatEndsIt)
+{
+    const GivenBack& g = GetParam();
+    Input input(g.text);
+    float value = 0;
+    EXPECT_EQ(console::read_float(input, value).status, ReadStatus::no_number);
+    EXPECT_EQ(input.taken(), g.float_taken);
+    Input again(g.text);
+    std::int32_t whole = 0;
+    EXPECT_EQ(console::read_whole_number(again, whole).status, ReadStatus::no_number);
+    EXPECT_EQ(again.taken(), g.whole_taken);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, NoNumber, testing::Values(
+    GivenBack{"letter", "x", 0, 0},
+    GivenBack{"sign_then_letter", "+x", 1, 1},
+    GivenBack{"space_sign_then_letter", " \n-x7", 3, 3},
+    GivenBack{"sign_then_point", "-.x", 2, 1},
+    GivenBack{"point_then_e", ".e3", 1, 0},
+    GivenBack{"na_then_letter", "nax", 2, 0},
+    GivenBack{"infin_then_letter", "-infinx", 6, 1},
+    GivenBack{"sign_at_the_end", "-", 1, 1}),
+    [](const testing::TestParamInfo<GivenBack>& info) { return std::string(info.param.name); });
+// clang-format on
+
 struct Case {
     const char* name;
     std::string_view text;
