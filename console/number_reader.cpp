@@ -67,6 +67,8 @@ int Input::first_character()
     } else {
         return first;
     }
+    // A mark cut short holds no number, whatever a read that failed after it said.
+    error_ = -1;
     finish_input();
     return end;
 }

@@ -191,7 +191,14 @@ INSTANTIATE_TEST_SUITE_P(Table, FailingRead, testing::Values(
     Exchange{c, "-", nullptr, 1, no_number},
     Exchange{m, "-", nullptr, 1, no_integer},
     Exchange{c, " \n", nullptr, 1, "celsius_to_fahrenheit: " READ_ERROR ": Input/output error\n"},
-    Exchange{m, "", nullptr, 1, "metres_to_feet: " READ_ERROR ": Input/output error\n"}));
+    Exchange{m, "", nullptr, 1, "metres_to_feet: " READ_ERROR ": Input/output error\n"},
+    // The byte-order mark whole, then the failure: still before any character of the number.
+    Exchange{c, "\xef\xbb\xbf", nullptr, 1, "celsius_to_fahrenheit: " READ_ERROR ": Input/output error\n"},
+    // A mark cut short is no number, whatever the read then says.
+    Exchange{c, "\xef", nullptr, 1, no_number},
+    Exchange{m, "\xef\xbb", nullptr, 1, no_integer},
+    Exchange{c, "\xff", nullptr, 1, no_number},
+    Exchange{m, "\xfe", nullptr, 1, no_integer}));
 // clang-format on
 
 const std::string card = card_text();
