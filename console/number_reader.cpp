@@ -9,6 +9,7 @@
 #include <fast_float/fast_float.h>
 #include <limits>
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #else
 #include <unistd.h>
@@ -427,17 +428,32 @@ Reading read_whole_number(Input& input, std::int32_t& value)
     return {ReadStatus::ok};
 }
 
-Reading read_number(float& value)
+namespace {
+
+// Standard input, once the prompt is out. On Windows it is read in binary: the C runtime's
+// text mode would drop a CR before an LF and end the input at a Ctrl-Z (1A) inside UTF-16's
+// two-byte units too. In 8-bit text the reading is the same as in text mode: CR and LF are
+// both white space, and a Ctrl-Z, which neither begins nor continues a number, ends it there.
+int standard_input()
 {
     std::fflush(stdout);
-    Input input(0);
+#ifdef _WIN32
+    _setmode(0, _O_BINARY);
+#endif
+    return 0;
+}
+
+}  // namespace
+
+Reading read_number(float& value)
+{
+    Input input(standard_input());
     return read_float(input, value);
 }
 
 Reading read_number(std::int32_t& value)
 {
-    std::fflush(stdout);
-    Input input(0);
+    Input input(standard_input());
     return read_whole_number(input, value);
 }
 

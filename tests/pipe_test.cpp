@@ -86,7 +86,14 @@ INSTANTIATE_TEST_SUITE_P(Celsius, Converters, testing::Values(
     // UTF-16 with its byte-order mark, as Windows PowerShell 5.1's > writes a file.
     Exchange{c, std::string_view("\xff\xfe" "3\0" "7\0" "\r\0\n\0", 10), "98.599998", 0},
     Exchange{c, "", nullptr, 1, no_number},
-    Exchange{c, "-\n", nullptr, 1, no_number}));
+    Exchange{c, "-\n", nullptr, 1, no_number},
+    // UTF-16 is read in its two-byte units: on Windows too, where the bytes 0D 0A here are no
+    // line end but halves of two characters (CR, then U+0A00, which ends the input's number).
+    Exchange{c, std::string_view("\xfe\xff" "\0\r" "\n\0" "5\0" "0", 9), nullptr, 1, no_number},
+    // 8-bit text reads as Windows' text mode reads it: a Ctrl-Z (1A) within the number
+    // ends it, and there is no number before one at the start.
+    Exchange{c, "37\x1a" "5\r\n", "98.599998", 0},
+    Exchange{c, "\r\n\x1a" "37\r\n", nullptr, 1, no_number}));
 
 INSTANTIATE_TEST_SUITE_P(Metres, Converters, testing::Values(
     Exchange{m, "1250\n", "4101", 0},
