@@ -137,8 +137,8 @@ bool is_hex_digit(int c)
 }
 
 // Nothing but white space before the end of the input: either it holds no number, or it could
-// not be read. As in glibc's scanf, a read that fails once a character of the number has been
-// taken only ends the number there.
+// not be read. A read that fails once a character of the number has been taken only ends the
+// number there.
 Reading nothing_read(const Input& input)
 {
     if (input.error() >= 0)
@@ -321,10 +321,10 @@ private:
 
 }  // namespace
 
-// As glibc's scanf reads "%f": an optional sign; "nan", "inf" or "infinity" in any case; or
+// "%f", as number_reader.h says: an optional sign; "nan", "inf" or "infinity" in any case; or
 // digits with at most one point, decimal or after 0x hexadecimal, and an exponent (e, or p
 // after 0x) whose digits may be missing ("1e" reads 1). The first character that cannot
-// continue the number is given back. A NaN keeps its sign, as glibc gives it.
+// continue the number is given back. A NaN keeps its sign.
 Reading read_float(Input& input, float& value)
 {
     int c = first_after_space(input);
@@ -396,8 +396,8 @@ Reading read_float(Input& input, float& value)
     return {ReadStatus::ok};
 }
 
-// As scanf's "%d": white space, an optional sign, then digits up to the first character that
-// cannot continue the number, which is given back.
+// "%d": white space, an optional sign, then digits up to the first character that cannot
+// continue the number, which is given back.
 Reading read_whole_number(Input& input, std::int32_t& value)
 {
     int c = first_after_space(input);

@@ -1,5 +1,6 @@
 // The reading of a number, on its own: over a generated corpus of texts it takes the same bytes
-// as this machine's glibc sscanf("%f") and sscanf("%d") and gives the same values, each float
+// as this machine's glibc sscanf("%f") and sscanf("%d") and gives the same values where
+// glibc's versions agree, and reads the forms where they do not by its own rule; each float
 // is the one MPFR rounds the taken text to, a byte-order mark at the start says how the text
 // is written, and a descriptor is read whatever its reads return.
 

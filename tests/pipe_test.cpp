@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Celsius, Converters, testing::Values(
     // The rest of the line is not read; the input may end without a line end.
     Exchange{c, "37 degrees\n", "98.599998", 0},
     Exchange{c, "37", "98.599998", 0},
-    // An exponent without digits reads as glibc's scanf reads it, on every C library.
+    // An exponent's mark without digits is taken and adds nothing, on every C library.
     Exchange{c, "1e\n", "33.799999", 0},
     // Beyond the float range: the input itself, or only the result.
     Exchange{c, "inf\n", "inf", 0},
@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(CelsiusReading, Converters, testing::Values(
     Exchange{c, "  \n\n\t 37\n", "98.599998", 0},
     // A comma ends the number, as in C's scanf.
     Exchange{c, "36,6\n", "96.800003", 0},
-    // An exponent without digits, and a hexadecimal number without any, read as glibc's scanf
-    // reads them, on every C library.
+    // An exponent without digits, and a hexadecimal number without any, read by the
+    // reading's own rule (number_reader.h), on every C library.
     Exchange{c, "1e+\n", "33.799999", 0},
     Exchange{c, "1e 5\n", "33.799999", 0},
     Exchange{c, "0x1p\n", "33.799999", 0},
