@@ -194,14 +194,11 @@ int digit_value(int c)
 // The float nearest to magnitude * 2^exponent, ties to even, where the true value lies
 // strictly between that and (magnitude + 1) * 2^exponent when beyond is set: subnormals below
 // 2^-126, zero up to half the least of them, infinity from the largest float's midpoint with
-// the next power of two up. The sign is the caller's.
+// the next power of two up. The sign is the caller's, and magnitude is not zero: its first
+// digit is the first nonzero one.
 float round_binary(std::uint64_t magnitude, bool beyond, long long exponent)
 {
-    if (magnitude == 0)
-        return 0;
-    int top = 63;
-    while (!(magnitude >> top & 1))
-        --top;
+    const int top = std::bit_width(magnitude) - 1;
     // The place of the float's last bit: 24 bits of significand, or the least subnormal's.
     const long long last = std::max(top + exponent - 23, -149LL);
     const long long dropped = last - exponent;  // the bits of magnitude below that place
