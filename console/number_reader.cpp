@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fast_float/fast_float.h>
@@ -178,9 +177,11 @@ char* write_decimal(char* at, long long n)
         *at++ = '-';
     char reversed[24];
     int count = 0;
-    for (unsigned long long rest = n < 0 ? 0 - static_cast<unsigned long long>(n) : n;
-         count == 0 || rest > 0; rest /= 10)
+    unsigned long long rest = n < 0 ? 0 - static_cast<unsigned long long>(n) : n;
+    do {
         reversed[count++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
     while (count > 0)
         *at++ = reversed[--count];
     return at;
@@ -334,7 +335,9 @@ Reading read_float(Input& input, float& value)
     if (lower(c) == 'n') {
         if (!rest_of_word(input, "an"))
             return no_number;
-        value = std::copysign(std::numeric_limits<float>::quiet_NaN(), negative ? -1.0f : 1.0f);
+        // Negation changes only the sign bit, of a NaN too.
+        value = negative ? -std::numeric_limits<float>::quiet_NaN()
+                         : std::numeric_limits<float>::quiet_NaN();
         return {ReadStatus::ok};
     }
     if (lower(c) == 'i') {
