@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <random>
@@ -360,6 +361,32 @@ bool sleeping(pid_t thread)
     const bool read = std::fscanf(stat, "%*d %*s %c", &state) == 1;
     std::fclose(stat);
     return read && state == 'S';
+}
+
+// The end of the input stays the end: after a terminal's end of file (Ctrl-D at the start of a
+// line), standard input is not read again, and the line typed after it is not taken.
+TEST(DescriptorReads, EndStaysTheEndOnATerminal)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    // As the programs have it: the terminal is standard input.
+    const int saved = dup(0);
+    ASSERT_EQ(dup2(terminal, 0), 0);
+    ASSERT_EQ(write(master, "\x04", 1), 1);
+    Input input(0);
+    const int first = input.next();
+    ASSERT_EQ(write(master, "7\n", 2), 2);
+    const int second = input.next();
+    dup2(saved, 0);
+    for (int fd : {saved, terminal, master})
+        close(fd);
+    EXPECT_EQ(first, Input::end);
+    EXPECT_EQ(second, Input::end);
+    EXPECT_EQ(input.error(), -1);
 }
 
 // A read interrupted by a signal handled without SA_RESTART is read again: the number that
