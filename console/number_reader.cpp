@@ -303,6 +303,8 @@ private:
         }
         *at++ = 'e';
         at = write_decimal(at, exponent(scale));
+        // fast_float writes the value of any text written here; it starts as zero only so that
+        // nothing unwritten could ever be read.
         float magnitude = 0;
         fast_float::from_chars(text, at, magnitude);
         return magnitude;
@@ -412,7 +414,8 @@ Reading read_whole_number(Input& input, std::int32_t& value)
     }
 
     // The magnitude is kept exact up to one past INT32_MAX, enough for INT32_MIN, and stops
-    // growing there so that any number of digits can follow.
+    // growing beyond it so that any number of digits can follow (any bound between a tenth of
+    // that and a tenth of INT64_MAX would do the same).
     constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
     std::int64_t magnitude = 0;
     for (; is_digit(c); c = input.next())
