@@ -199,7 +199,7 @@ int digit_value(int c)
 // digit is the first nonzero one.
 float round_binary(std::uint64_t magnitude, bool beyond, long long exponent)
 {
-    const int top = std::bit_width(magnitude) - 1;
+    const int top = static_cast<int>(std::bit_width(magnitude)) - 1;
     // The place of the float's last bit: 24 bits of significand, or the least subnormal's.
     const long long last = std::max(top + exponent - 23, -149LL);
     const long long dropped = last - exponent;  // the bits of magnitude below that place
