@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/socket.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -361,6 +363,48 @@ bool sleeping(pid_t thread)
     const bool read = std::fscanf(stat, "%*d %*s %c", &state) == 1;
     std::fclose(stat);
     return read && state == 'S';
+}
+
+// A descriptor that reads bytes and then fails with EIO: the master side of a pseudo-terminal
+// whose other side wrote the bytes, unchanged, and closed.
+int failing_after(std::string_view bytes)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        throw std::runtime_error("no pseudo-terminal");
+    const int other = open(ptsname(master), O_RDWR | O_NOCTTY);
+    termios raw;
+    if (other < 0 || tcgetattr(other, &raw) != 0)
+        throw std::runtime_error("no pseudo-terminal");
+    cfmakeraw(&raw);
+    tcsetattr(other, TCSANOW, &raw);
+    if (write(other, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        throw std::runtime_error("pseudo-terminal full");
+    close(other);
+    return master;
+}
+
+// A failed read after a byte-order mark cut short is no failure of the reading: there is no
+// number, and no error to report; after the whole mark it is the read error it was.
+TEST(DescriptorReads, FailAfterAMarkCutShortAsNoNumber)
+{
+    for (const std::string_view cut_short : {"\xef", "\xef\xbb", "\xff", "\xfe"}) {
+        const int fd = failing_after(cut_short);
+        Input input(fd);
+        float value = 0;
+        EXPECT_EQ(console::read_float(input, value).status, ReadStatus::no_number)
+            << shown(std::string(cut_short));
+        EXPECT_EQ(input.error(), -1);
+        close(fd);
+    }
+    const int fd = failing_after("\xef\xbb\xbf");
+    Input input(fd);
+    std::int32_t whole = 0;
+    const console::Reading read = console::read_whole_number(input, whole);
+    close(fd);
+    EXPECT_EQ(read.status, ReadStatus::read_error);
+    EXPECT_EQ(read.error, EIO);
+    EXPECT_EQ(input.error(), EIO);
 }
 
 // The end of the input stays the end: after a terminal's end of file (Ctrl-D at the start of a
