@@ -16,8 +16,9 @@ struct Reading {
 };
 
 // Each flushes standard output, so that a prompt is seen, then reads one number from standard
-// input. "%f": as glibc's scanf reads it, on every C library. "%d": the same syntax, with
-// digits beyond the 32-bit range reported as out_of_range instead of wrapping.
+// input, by the reading's own rule (number_reader.h), the same on every C library: "%f" as a
+// float; "%d" as a whole number, with digits beyond the 32-bit range reported as out_of_range
+// instead of wrapping.
 Reading read_number(float& value);
 Reading read_number(std::int32_t& value);
 

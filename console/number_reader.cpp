@@ -1,12 +1,14 @@
 #include "number_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
-#include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <fast_float/fast_float.h>
 #include <limits>
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #else
 #include <unistd.h>
@@ -65,6 +67,8 @@ int Input::first_character()
     } else {
         return first;
     }
+    // A mark cut short holds no number, whatever a read that failed after it said.
+    error_ = -1;
     finish_input();
     return end;
 }
@@ -132,8 +136,8 @@ bool is_hex_digit(int c)
 }
 
 // Nothing but white space before the end of the input: either it holds no number, or it could
-// not be read. As in glibc's scanf, a read that fails once a character of the number has been
-// taken only ends the number there.
+// not be read. A read that fails once a character of the number has been taken only ends the
+// number there.
 Reading nothing_read(const Input& input)
 {
     if (input.error() >= 0)
@@ -153,33 +157,74 @@ int first_after_space(Input& input)
 }
 
 // Reads the rest of a word whose first letter has been read, in either case; false at the
-// first letter that differs.
+// first letter that differs, which is given back.
 bool rest_of_word(Input& input, const char* rest)
 {
-    for (; *rest; ++rest)
-        if (lower(input.next()) != *rest)
+    for (; *rest; ++rest) {
+        const int c = input.next();
+        if (lower(c) != *rest) {
+            input.give_back(c);
             return false;
+        }
+    }
     return true;
 }
 
-// Writes n in decimal, with its sign, and a NUL after it.
-void write_decimal(char* at, long long n)
+// Writes n in decimal, with its sign, and returns the end of what it wrote.
+char* write_decimal(char* at, long long n)
 {
     if (n < 0)
         *at++ = '-';
     char reversed[24];
     int count = 0;
-    for (unsigned long long rest = n < 0 ? 0 - static_cast<unsigned long long>(n) : n;
-         count == 0 || rest > 0; rest /= 10)
+    unsigned long long rest = n < 0 ? 0 - static_cast<unsigned long long>(n) : n;
+    do {
         reversed[count++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
     while (count > 0)
         *at++ = reversed[--count];
-    *at = '\0';
+    return at;
 }
 
-// The digits of a number in the form strtof takes, whatever their count: the first
-// kept_digits significant ones, then one more nonzero digit where any nonzero digit follows
-// them, which rounds as they do, and the exponent that puts the point in its place.
+int digit_value(int c)
+{
+    return is_digit(c) ? c - '0' : lower(c) - 'a' + 10;
+}
+
+// The float nearest to magnitude * 2^exponent, ties to even, where the true value lies
+// strictly between that and (magnitude + 1) * 2^exponent when beyond is set: subnormals below
+// 2^-126, zero up to half the least of them, infinity from the largest float's midpoint with
+// the next power of two up. The sign is the caller's, and magnitude is not zero: its first
+// digit is the first nonzero one.
+float round_binary(std::uint64_t magnitude, bool beyond, long long exponent)
+{
+    const int top = static_cast<int>(std::bit_width(magnitude)) - 1;
+    // The place of the float's last bit: 24 bits of significand, or the least subnormal's.
+    const long long last = std::max(top + exponent - 23, -149LL);
+    const long long dropped = last - exponent;  // the bits of magnitude below that place
+    std::uint64_t kept = 0;
+    if (dropped <= 0) {
+        kept = magnitude << -dropped;  // fewer than 24 bits in all: nothing is lost
+    } else if (dropped <= 64) {
+        kept = magnitude >> (dropped - 1) >> 1;
+        const std::uint64_t rest = magnitude & (~std::uint64_t{0} >> (64 - dropped));
+        const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+        if (rest > half || (rest == half && (beyond || kept & 1)))
+            ++kept;
+    }
+    // Below 2^-126, last is -149 and kept is the subnormal's bits; above, kept holds the
+    // hidden bit, which adds one to the exponent's field. A carry out of the significand
+    // moves into the exponent's field as it should, up to infinity's bits.
+    const long long bits = ((last + 149) << 23) + static_cast<long long>(kept);
+    if (bits >= 0x7f800000)
+        return std::numeric_limits<float>::infinity();
+    return std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+}
+
+// The digits of a number, whatever their count: the first kept_digits significant ones, then
+// one more nonzero digit where any nonzero digit follows them, which rounds as they do; and
+// the exponent that puts the point in its place.
 class NumberText {
 public:
     explicit NumberText(bool hex) : hex_(hex) {}
@@ -208,36 +253,10 @@ public:
     }
     void set_exponent_negative() { exponent_negative_ = true; }
 
-    float value(bool negative)
+    float value(bool negative) const
     {
-        char text[kept_digits + 40];
-        char* at = text;
-        if (negative)
-            *at++ = '-';
-        if (count_ == 0) {
-            *at++ = '0';
-            *at = '\0';
-        } else {
-            if (hex_) {
-                *at++ = '0';
-                *at++ = 'x';
-            }
-            for (int i = 0; i < count_; ++i)
-                *at++ = digits_[i];
-            long long scale = scale_;
-            if (beyond_) {
-                *at++ = '1';
-                --scale;
-            }
-            // A hex digit is four binary places; the exponent of a hex number is binary. With
-            // at most kept_digits + 1 digits, an exponent beyond written_limit either way gives
-            // infinity or zero all the same, so the one written is bounded there.
-            const long long exponent =
-                (exponent_negative_ ? -exponent_ : exponent_) + (hex_ ? 4 * scale : scale);
-            *at++ = hex_ ? 'p' : 'e';
-            write_decimal(at, std::clamp(exponent, -written_limit, written_limit));
-        }
-        return std::strtof(text, nullptr);
+        const float magnitude = count_ == 0 ? 0.0f : hex_ ? hex_magnitude() : decimal_magnitude();
+        return negative ? -magnitude : magnitude;
     }
 
 private:
@@ -245,7 +264,51 @@ private:
     // every rounding.
     static constexpr int kept_digits = 200;
     static constexpr long long exponent_limit = 100000000000000000;
-    static constexpr long long written_limit = 1000000000;
+    // With at most kept_digits + 1 digits, an exponent beyond this either way gives infinity
+    // or zero all the same, so the one used is bounded here.
+    static constexpr long long used_limit = 1000000000;
+
+    // The exponent of the last digit kept: of 10 for a decimal number, of 2 for a hex one,
+    // whose digit is four binary places and whose exponent is binary.
+    long long exponent(long long scale) const
+    {
+        const long long written = exponent_negative_ ? -exponent_ : exponent_;
+        return std::clamp(written + (hex_ ? 4 * scale : scale), -used_limit, used_limit);
+    }
+
+    // The first 16 hex digits make 64 bits, far more than a float's 24 and its rounding bit;
+    // any nonzero digit after them only says that the value lies beyond them.
+    float hex_magnitude() const
+    {
+        const int used = std::min(count_, 16);
+        std::uint64_t magnitude = 0;
+        for (int i = 0; i < used; ++i)
+            magnitude = magnitude << 4 | static_cast<std::uint64_t>(digit_value(digits_[i]));
+        bool beyond = beyond_;
+        for (int i = used; i < count_; ++i)
+            beyond = beyond || digits_[i] != '0';
+        return round_binary(magnitude, beyond, exponent(scale_ + count_ - used));
+    }
+
+    // fast_float rounds the decimal digits and their exponent exactly, for any count of
+    // digits, in whole-number arithmetic but for steps that are exact in any rounding mode.
+    float decimal_magnitude() const
+    {
+        char text[kept_digits + 40];
+        char* at = std::copy(digits_, digits_ + count_, text);
+        long long scale = scale_;
+        if (beyond_) {
+            *at++ = '1';
+            --scale;
+        }
+        *at++ = 'e';
+        at = write_decimal(at, exponent(scale));
+        // fast_float writes the value of any text written here; it starts as zero only so that
+        // nothing unwritten could ever be read.
+        float magnitude = 0;
+        fast_float::from_chars(text, at, magnitude);
+        return magnitude;
+    }
 
     bool hex_;
     char digits_[kept_digits];
@@ -258,10 +321,10 @@ private:
 
 }  // namespace
 
-// As glibc's scanf reads "%f": an optional sign; "nan", "inf" or "infinity" in any case; or
+// "%f", as number_reader.h says: an optional sign; "nan", "inf" or "infinity" in any case; or
 // digits with at most one point, decimal or after 0x hexadecimal, and an exponent (e, or p
 // after 0x) whose digits may be missing ("1e" reads 1). The first character that cannot
-// continue the number is given back. A NaN keeps its sign, as glibc gives it.
+// continue the number is given back. A NaN keeps its sign.
 Reading read_float(Input& input, float& value)
 {
     int c = first_after_space(input);
@@ -274,7 +337,9 @@ Reading read_float(Input& input, float& value)
     if (lower(c) == 'n') {
         if (!rest_of_word(input, "an"))
             return no_number;
-        value = std::copysign(std::numeric_limits<float>::quiet_NaN(), negative ? -1.0f : 1.0f);
+        // Negation changes only the sign bit, of a NaN too.
+        value = negative ? -std::numeric_limits<float>::quiet_NaN()
+                         : std::numeric_limits<float>::quiet_NaN();
         return {ReadStatus::ok};
     }
     if (lower(c) == 'i') {
@@ -333,8 +398,8 @@ Reading read_float(Input& input, float& value)
     return {ReadStatus::ok};
 }
 
-// As scanf's "%d": white space, an optional sign, then digits up to the first character that
-// cannot continue the number, which is given back.
+// "%d": white space, an optional sign, then digits up to the first character that cannot
+// continue the number, which is given back.
 Reading read_whole_number(Input& input, std::int32_t& value)
 {
     int c = first_after_space(input);
@@ -343,11 +408,14 @@ Reading read_whole_number(Input& input, std::int32_t& value)
         return nothing_read(input);
     if (c == '+' || c == '-')
         c = input.next();
-    if (!is_digit(c))
+    if (!is_digit(c)) {
+        input.give_back(c);
         return no_number;
+    }
 
     // The magnitude is kept exact up to one past INT32_MAX, enough for INT32_MIN, and stops
-    // growing there so that any number of digits can follow.
+    // growing beyond it so that any number of digits can follow (any bound between a tenth of
+    // that and a tenth of INT64_MAX would do the same).
     constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
     std::int64_t magnitude = 0;
     for (; is_digit(c); c = input.next())
@@ -363,17 +431,32 @@ Reading read_whole_number(Input& input, std::int32_t& value)
     return {ReadStatus::ok};
 }
 
-Reading read_number(float& value)
+namespace {
+
+// Standard input, once the prompt is out. On Windows it is read in binary: the C runtime's
+// text mode would drop a CR before an LF and end the input at a Ctrl-Z (1A) inside UTF-16's
+// two-byte units too. In 8-bit text the reading is the same as in text mode: CR and LF are
+// both white space, and a Ctrl-Z, which neither begins nor continues a number, ends it there.
+int standard_input()
 {
     std::fflush(stdout);
-    Input input(0);
+#ifdef _WIN32
+    _setmode(0, _O_BINARY);
+#endif
+    return 0;
+}
+
+}  // namespace
+
+Reading read_number(float& value)
+{
+    Input input(standard_input());
     return read_float(input, value);
 }
 
 Reading read_number(std::int32_t& value)
 {
-    std::fflush(stdout);
-    Input input(0);
+    Input input(standard_input());
     return read_whole_number(input, value);
 }
 

@@ -1,5 +1,44 @@
-// The reading of one number from a stream of bytes, the same on every C library: what glibc's
-// scanf takes for "%f" and for "%d", byte for byte, with the value it gives.
+// The reading of one number from a stream of bytes, by the project's own rule, the same on
+// every C library and platform: its status, the value's bits and the bytes it takes. It reads
+// as C's scanf reads "%f" and "%d" in the C locale where C libraries agree, and settles the
+// forms where they, or glibc's own versions, do not.
+//
+// The text. A byte-order mark at the very start says how it is written (Input, below):
+// UTF-8's is read past, UTF-16's makes each two bytes one character. Without one, every byte
+// is a character. A mark anywhere else, or cut short (EF, EF BB, FF, FE and then anything but
+// the rest of the mark), is no number. NUL is a character like any other that is not part of a
+// number: it ends one, or there is none (UTF-16 without a mark: "3\0" "7\0" reads 3).
+//
+// Both readings: white space (space, \t, \n, \v, \f, \r) before the number is read past, then
+// an optional sign, + or -. The number ends at the first character that cannot continue it,
+// which is given back, not taken; nothing after it is read. Where there is no number, the
+// character that shows it is given back too ("x" takes 0 bytes, "+x" 1).
+//
+// "%f" (read_float):
+// - decimal digits, at least one, with at most one point ("37", "36.6", "5.", ".5"), then an
+//   optional exponent: e or E, an optional sign, decimal digits;
+// - after 0x or 0X, hex digits with at most one point, then an optional binary exponent: p or
+//   P, an optional sign, decimal digits ("0x1.8p1" is 3);
+// - an exponent's mark, with its sign, and no digit after it is taken and adds nothing: "1e"
+//   reads 1 from 2 bytes, "1e+x" 1 from 3, "0x1p-" 1 from 5. A mark before any digit ends the
+//   number (".e3" and "0xp1" are no number);
+// - "0x" and a point without any digit is 0, signed ("0x." reads 0 from 3 bytes, "-0x.p1" -0
+//   from 4); "0x" alone, a point alone, or a sign alone is no number;
+// - "inf" or "infinity", in any case, is infinity; "infin" without the rest is no number;
+// - "nan", in any case, is a quiet NaN with the sign given; what follows it is not taken, a
+//   parenthesis included ("nan(12" and "nan(abc)" read NaN from 3 bytes);
+// - the value is the number's exact value, whatever its count of digits or its exponent,
+//   rounded once to the nearest float, ties to even: subnormals below 2^-126, zero up to half
+//   the least of them, infinity from halfway between the largest float and 2^128; zero and
+//   both of those keep the number's sign ("-0" is -0, "-1e-50" is -0).
+//
+// "%d" (read_whole_number): decimal digits, at least one; the value must lie in the 32-bit
+// range, else it is out_of_range (the digits are all taken).
+//
+// Reads that fail: a failure before any character but white space, or right after a whole
+// byte-order mark, is a read_error; once another character has been taken (a sign, a digit,
+// a mark cut short), the failure ends the input there as its end does: the number read so
+// far, or no number.
 #pragma once
 
 #include "console.h"

@@ -107,7 +107,7 @@ if(GTest_FOUND)
     target_compile_options(key_bytes_tests PRIVATE ${test_code_optimisation})
     gtest_discover_tests(key_bytes_tests DISCOVERY_MODE PRE_TEST)
 
-    # The reading of a number, against glibc's sscanf and MPFR.
+    # The reading of a number, against its rule, glibc's sscanf and MPFR.
     add_executable(number_reader_tests number_reader_test.cpp)
     target_link_libraries(number_reader_tests PRIVATE console GTest::gtest_main)
     target_compile_options(number_reader_tests PRIVATE ${test_code_optimisation})
@@ -125,7 +125,8 @@ else()
     skipped_test(pipe_terminal_and_unit_tests "GoogleTest is missing (apt-get install libgtest-dev)")
 endif()
 
-# The reading against glibc's sscanf for any bytes: a fuzz target, replayed over the corpus kept
+# The reading against its reference (glibc's sscanf, and the rule where glibc's versions
+# differ) for any bytes: a fuzz target, replayed over the corpus kept
 # in fuzz/corpus as an ordinary test; and, where the compiler has libFuzzer (Clang with its
 # runtime, libclang-rt-14-dev), the fuzzer itself, with the reading built into it for coverage
 # and with AddressSanitizer and UndefinedBehaviorSanitizer (tests/verify/README.md says how to
@@ -143,6 +144,7 @@ unset(CMAKE_REQUIRED_FLAGS)
 if(HAVE_LIBFUZZER)
     add_executable(reader_fuzz fuzz/reader_fuzz.cpp ${PROJECT_SOURCE_DIR}/console/number_reader.cpp)
     target_include_directories(reader_fuzz PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/console)
+    target_link_libraries(reader_fuzz PRIVATE fast_float_headers)
     target_compile_options(reader_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(reader_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
     # A short run from the kept corpus: the fuzzer builds, runs and finds nothing. What it finds

@@ -1,5 +1,6 @@
 // The reading of a number, on its own: over a generated corpus of texts it takes the same bytes
-// as this machine's glibc sscanf("%f") and sscanf("%d") and gives the same values, each float
+// as this machine's glibc sscanf("%f") and sscanf("%d") and gives the same values where
+// glibc's versions agree, and reads the forms where they do not by its own rule; each float
 // is the one MPFR rounds the taken text to, a byte-order mark at the start says how the text
 // is written, and a descriptor is read whatever its reads return.
 
@@ -9,17 +10,20 @@
 
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <sys/socket.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -42,8 +46,9 @@ std::string shown(const std::string& text)
     return testing::PrintToString(text);
 }
 
-// glibc's scanf is the reference for what is taken and the value it gives; the reading has
-// to give the same on every C library.
+// glibc's scanf is the reference for what is taken and the value it gives where its versions
+// agree; where they do not, for the reading's own rule (scanf_reference.h). The reading has to
+// give the same on every C library.
 TEST(ReadFloat, TakesAndGivesWhatGlibcScanfDoes)
 {
     for (const std::string& text : corpus.texts)
@@ -109,6 +114,106 @@ TEST(ReadFloat, GivesTheValueMpfrRoundsTo)
     }
 }
 #endif
+
+struct Expected {
+    const char* name;
+    std::string_view text;
+    ReadStatus status;
+    std::uint32_t bits = 0;  // the float's
+    std::size_t taken = 0;
+};
+
+void PrintTo(const Expected& e, std::ostream* os)
+{
+    *os << e.name;
+}
+
+class DisputedForm : public testing::TestWithParam<Expected> {};
+
+// The forms that glibc's versions read differently, as the reading has always read them and
+// glibc 2.36 does: an exponent's mark, and its sign, without digits is taken and adds nothing;
+// "0x" and a point without digits is zero; "nan" ends before "(".
+TEST_P(DisputedForm, ReadsAsTheRuleSays)
+{
+    const Expected& e = GetParam();
+    Input input(e.text);
+    float value = 0;
+    ASSERT_EQ(console::read_float(input, value).status, e.status);
+    if (e.status == ReadStatus::ok) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(value), e.bits) << reference::exact(value);
+    }
+    EXPECT_EQ(input.taken(), e.taken);
+}
+
+constexpr std::uint32_t one = 0x3f800000, minus_zero = 0x80000000, nan = 0x7fc00000;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, DisputedForm, testing::Values(
+    Expected{"e", "1e", ReadStatus::ok, one, 2},
+    Expected{"e_then_letter", "1ex", ReadStatus::ok, one, 2},
+    Expected{"e_then_blank", "1e 5", ReadStatus::ok, one, 2},
+    Expected{"e_plus", "1e+", ReadStatus::ok, one, 3},
+    Expected{"e_minus_then_letter", "1E-x", ReadStatus::ok, one, 3},
+    Expected{"e_two_signs", "1e+-5", ReadStatus::ok, one, 3},
+    Expected{"point_e", "-1.e", ReadStatus::ok, 0xbf800000, 4},
+    Expected{"fraction_e_plus", " +.5e+\n", ReadStatus::ok, 0x3f000000, 6},
+    Expected{"hex_p", "0x1p", ReadStatus::ok, one, 4},
+    Expected{"hex_p_minus", "0x1P-", ReadStatus::ok, one, 5},
+    Expected{"hex_e_is_a_digit", "0x1ep", ReadStatus::ok, 0x41f00000, 5},
+    Expected{"hex_point_p_plus", "0xa.p+z", ReadStatus::ok, 0x41200000, 6},
+    Expected{"hex_point", "0x.", ReadStatus::ok, 0, 3},
+    Expected{"hex_point_negative", "-0X.", ReadStatus::ok, minus_zero, 4},
+    // With no digit before it, p is no exponent.
+    Expected{"hex_point_p", "0x.p1", ReadStatus::ok, 0, 3},
+    Expected{"nan_open", "nan(", ReadStatus::ok, nan, 3},
+    Expected{"nan_digits", "nan(12", ReadStatus::ok, nan, 3},
+    Expected{"nan_empty", "NaN()", ReadStatus::ok, nan, 3},
+    Expected{"nan_letters", "nan(abc)", ReadStatus::ok, nan, 3},
+    Expected{"nan_negative", "-nan(-1)", ReadStatus::ok, nan | minus_zero, 4}),
+    [](const testing::TestParamInfo<Expected>& info) { return std::string(info.param.name); });
+// clang-format on
+
+struct GivenBack {
+    const char* name;
+    std::string_view text;
+    std::size_t float_taken;
+    std::size_t whole_taken;
+};
+
+void PrintTo(const GivenBack& g, std::ostream* os)
+{
+    *os << g.name;
+}
+
+class NoNumber : public testing::TestWithParam<GivenBack> {};
+
+// Where there is no number, the character that shows it is given back as well, as scanf gives
+// it back: it is not taken.
+TEST_P(NoNumber, GivesBackTheCharacterThatEndsIt)
+{
+    const GivenBack& g = GetParam();
+    Input input(g.text);
+    float value = 0;
+    EXPECT_EQ(console::read_float(input, value).status, ReadStatus::no_number);
+    EXPECT_EQ(input.taken(), g.float_taken);
+    Input again(g.text);
+    std::int32_t whole = 0;
+    EXPECT_EQ(console::read_whole_number(again, whole).status, ReadStatus::no_number);
+    EXPECT_EQ(again.taken(), g.whole_taken);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, NoNumber, testing::Values(
+    GivenBack{"letter", "x", 0, 0},
+    GivenBack{"sign_then_letter", "+x", 1, 1},
+    GivenBack{"space_sign_then_letter", " \n-x7", 3, 3},
+    GivenBack{"sign_then_point", "-.x", 2, 1},
+    GivenBack{"point_then_e", ".e3", 1, 0},
+    GivenBack{"na_then_letter", "nax", 2, 0},
+    GivenBack{"infin_then_letter", "-infinx", 6, 1},
+    GivenBack{"sign_at_the_end", "-", 1, 1}),
+    [](const testing::TestParamInfo<GivenBack>& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct Case {
     const char* name;
@@ -258,6 +363,74 @@ bool sleeping(pid_t thread)
     const bool read = std::fscanf(stat, "%*d %*s %c", &state) == 1;
     std::fclose(stat);
     return read && state == 'S';
+}
+
+// A descriptor that reads bytes and then fails with EIO: the master side of a pseudo-terminal
+// whose other side wrote the bytes, unchanged, and closed.
+int failing_after(std::string_view bytes)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        throw std::runtime_error("no pseudo-terminal");
+    const int other = open(ptsname(master), O_RDWR | O_NOCTTY);
+    termios raw;
+    if (other < 0 || tcgetattr(other, &raw) != 0)
+        throw std::runtime_error("no pseudo-terminal");
+    cfmakeraw(&raw);
+    tcsetattr(other, TCSANOW, &raw);
+    if (write(other, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        throw std::runtime_error("pseudo-terminal full");
+    close(other);
+    return master;
+}
+
+// A failed read after a byte-order mark cut short is no failure of the reading: there is no
+// number, and no error to report; after the whole mark it is the read error it was.
+TEST(DescriptorReads, FailAfterAMarkCutShortAsNoNumber)
+{
+    for (const std::string_view cut_short : {"\xef", "\xef\xbb", "\xff", "\xfe"}) {
+        const int fd = failing_after(cut_short);
+        Input input(fd);
+        float value = 0;
+        EXPECT_EQ(console::read_float(input, value).status, ReadStatus::no_number)
+            << shown(std::string(cut_short));
+        EXPECT_EQ(input.error(), -1);
+        close(fd);
+    }
+    const int fd = failing_after("\xef\xbb\xbf");
+    Input input(fd);
+    std::int32_t whole = 0;
+    const console::Reading read = console::read_whole_number(input, whole);
+    close(fd);
+    EXPECT_EQ(read.status, ReadStatus::read_error);
+    EXPECT_EQ(read.error, EIO);
+    EXPECT_EQ(input.error(), EIO);
+}
+
+// The end of the input stays the end: after a terminal's end of file (Ctrl-D at the start of a
+// line), standard input is not read again, and the line typed after it is not taken.
+TEST(DescriptorReads, EndStaysTheEndOnATerminal)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    // As the programs have it: the terminal is standard input.
+    const int saved = dup(0);
+    ASSERT_EQ(dup2(terminal, 0), 0);
+    ASSERT_EQ(write(master, "\x04", 1), 1);
+    Input input(0);
+    const int first = input.next();
+    ASSERT_EQ(write(master, "7\n", 2), 2);
+    const int second = input.next();
+    dup2(saved, 0);
+    for (int fd : {saved, terminal, master})
+        close(fd);
+    EXPECT_EQ(first, Input::end);
+    EXPECT_EQ(second, Input::end);
+    EXPECT_EQ(input.error(), -1);
 }
 
 // A read interrupted by a signal handled without SA_RESTART is read again: the number that

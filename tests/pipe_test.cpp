@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Celsius, Converters, testing::Values(
     // The rest of the line is not read; the input may end without a line end.
     Exchange{c, "37 degrees\n", "98.599998", 0},
     Exchange{c, "37", "98.599998", 0},
-    // An exponent without digits reads as glibc's scanf reads it, on every C library.
+    // An exponent's mark without digits is taken and adds nothing, on every C library.
     Exchange{c, "1e\n", "33.799999", 0},
     // Beyond the float range: the input itself, or only the result.
     Exchange{c, "inf\n", "inf", 0},
@@ -86,7 +86,14 @@ INSTANTIATE_TEST_SUITE_P(Celsius, Converters, testing::Values(
     // UTF-16 with its byte-order mark, as Windows PowerShell 5.1's > writes a file.
     Exchange{c, std::string_view("\xff\xfe" "3\0" "7\0" "\r\0\n\0", 10), "98.599998", 0},
     Exchange{c, "", nullptr, 1, no_number},
-    Exchange{c, "-\n", nullptr, 1, no_number}));
+    Exchange{c, "-\n", nullptr, 1, no_number},
+    // UTF-16 is read in its two-byte units: on Windows too, where the bytes 0D 0A here are no
+    // line end but halves of two characters (CR, then U+0A00, which ends the input's number).
+    Exchange{c, std::string_view("\xfe\xff" "\0\r" "\n\0" "5\0" "0", 9), nullptr, 1, no_number},
+    // 8-bit text reads as Windows' text mode reads it: a Ctrl-Z (1A) within the number
+    // ends it, and there is no number before one at the start.
+    Exchange{c, "37\x1a" "5\r\n", "98.599998", 0},
+    Exchange{c, "\r\n\x1a" "37\r\n", nullptr, 1, no_number}));
 
 INSTANTIATE_TEST_SUITE_P(Metres, Converters, testing::Values(
     Exchange{m, "1250\n", "4101", 0},
@@ -116,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(CelsiusReading, Converters, testing::Values(
     Exchange{c, "  \n\n\t 37\n", "98.599998", 0},
     // A comma ends the number, as in C's scanf.
     Exchange{c, "36,6\n", "96.800003", 0},
-    // An exponent without digits, and a hexadecimal number without any, read as glibc's scanf
-    // reads them, on every C library.
+    // An exponent without digits, and a hexadecimal number without any, read by the
+    // reading's own rule (number_reader.h), on every C library.
     Exchange{c, "1e+\n", "33.799999", 0},
     Exchange{c, "1e 5\n", "33.799999", 0},
     Exchange{c, "0x1p\n", "33.799999", 0},
@@ -189,7 +196,14 @@ INSTANTIATE_TEST_SUITE_P(Table, FailingRead, testing::Values(
     Exchange{c, "-", nullptr, 1, no_number},
     Exchange{m, "-", nullptr, 1, no_integer},
     Exchange{c, " \n", nullptr, 1, "celsius_to_fahrenheit: " READ_ERROR ": Input/output error\n"},
-    Exchange{m, "", nullptr, 1, "metres_to_feet: " READ_ERROR ": Input/output error\n"}));
+    Exchange{m, "", nullptr, 1, "metres_to_feet: " READ_ERROR ": Input/output error\n"},
+    // The byte-order mark whole, then the failure: still before any character of the number.
+    Exchange{c, "\xef\xbb\xbf", nullptr, 1, "celsius_to_fahrenheit: " READ_ERROR ": Input/output error\n"},
+    // A mark cut short is no number, whatever the read then says.
+    Exchange{c, "\xef", nullptr, 1, no_number},
+    Exchange{m, "\xef\xbb", nullptr, 1, no_integer},
+    Exchange{c, "\xff", nullptr, 1, no_number},
+    Exchange{m, "\xfe", nullptr, 1, no_integer}));
 // clang-format on
 
 const std::string card = card_text();

@@ -29,6 +29,13 @@ public:
             texts.push_back(random_hex());
         for (int i = 0; i < 5000; ++i)
             midpoints(random_float());
+        // Every kind of midpoint below the least normal float, of either sign: between zero
+        // and the least subnormal, between two subnormals with the lower one even and odd,
+        // and between the largest subnormal and the least normal float.
+        for (const std::uint32_t sign : {0u, 0x80000000u})
+            for (const std::uint32_t bits :
+                 {0u, 1u, 2u, 3u, 0x2aaaaau, 0x400000u, 0x7ffffeu, 0x7fffffu})
+                midpoints(std::bit_cast<float>(sign | bits));
         for (int i = 0; i < 20000; ++i)
             texts.push_back(junk());
     }
@@ -190,7 +197,8 @@ private:
     }
 
     // The exact midpoint between a float and the next one up, and texts just below and just
-    // above it, where any rounding but the correct one shows.
+    // above it, where any rounding but the correct one shows: in decimal, and in hex, where
+    // just above is a digit beyond the 64 bits of 16 hex digits too.
     void midpoints(float f)
     {
         const double mid =
@@ -213,6 +221,15 @@ private:
             --below_it[last];
             texts.push_back(below_it + "9999999999" + exponent);
         }
+        for (const double hex : {std::nextafter(mid, 0.0), mid, std::nextafter(mid, 2 * mid)}) {
+            std::snprintf(exact, sizeof exact, "%a", hex);
+            texts.emplace_back(exact);
+        }
+        std::snprintf(exact, sizeof exact, "%a", mid);
+        text = exact;
+        const std::size_t p = text.find('p');
+        texts.push_back(text.substr(0, p) + (text.find('.') == std::string::npos ? "." : "") +
+                        "00000000000000000001" + text.substr(p));
     }
 
     std::string junk()

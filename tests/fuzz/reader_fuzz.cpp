@@ -1,5 +1,6 @@
 // A fuzz target: the reading of a number, as a float and as a whole number, against glibc's
-// sscanf, for any bytes. A difference is reported with the text and ends the run.
+// sscanf where its versions agree and the reading's own rule where they do (scanf_reference.h),
+// for any bytes. A difference is reported with the text and ends the run.
 
 #include "scanf_reference.h"
 
