@@ -33,7 +33,13 @@ struct Outcome {
     bool timed_out = false;
 };
 
-enum class Output { pipe, full_device, closed, broken_pipe /* its reader gone */ };
+enum class Output {
+    pipe,
+    full_device,
+    closed,
+    broken_pipe,  // its reader gone
+    full_pipe,    // full and non-blocking at the start: the first write fails (EAGAIN)
+};
 enum class Input {
     pipe,
     directory,
@@ -51,6 +57,9 @@ public:
     Child& operator=(const Child&) = delete;
 
     void write_input(std::string_view bytes);
+    // Whether the program has come to wait in a read of its standard input by the deadline, as
+    // Linux's /proc shows it (read is system call 0 on x86-64, 3 on i386).
+    bool waiting_for_input(std::chrono::milliseconds timeout);
     void close_input();
     // Reads standard output until it holds text; false when the deadline came first.
     bool read_until(std::string_view text, std::chrono::milliseconds timeout);
