@@ -7,6 +7,7 @@
 #include "texts.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <regex>
@@ -117,7 +118,12 @@ INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::Values(
     Key{"four_byte_utf8", {"\xf0\x9f\x98\x80"}},
     Key{"ctrl_s", {"\x13"}},
     Key{"next_key_stays", {"ab"}, "b"},
-    Key{"key_after_arrow_stays", {"\x1b[Cz"}, "z"}),
+    Key{"key_after_arrow_stays", {"\x1b[Cz"}, "z"},
+    // The letter O and the bracket, on their own, are keys, not the start of a sequence.
+    Key{"key_after_letter_o_stays", {"Oz"}, "z"},
+    Key{"key_after_bracket_stays", {"[z"}, "z"},
+    // The rest of an arrow 20 ms after its Escape, well inside the programs' own 100 ms.
+    Key{"arrow_in_two_parts_within_the_programs_wait", {"\x1b", "[A"}}),
     [](const testing::TestParamInfo<Key>& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -253,6 +259,16 @@ INSTANTIATE_TEST_SUITE_P(Table, SignalKeys,
                              return std::string(sigabbrev_np(info.param.signal_number));
                          });
 
+// A signal's name, the real-time ones too, which have none of their own.
+std::string signal_name(int signal_number)
+{
+    if (signal_number == SIGRTMIN)
+        return "RTMIN";
+    if (signal_number == SIGRTMAX)
+        return "RTMAX";
+    return sigabbrev_np(signal_number);
+}
+
 class EndingSignal : public testing::TestWithParam<int> {};
 
 // A signal from another process whose default action ends the process ends it, by that
@@ -269,9 +285,9 @@ TEST_P(EndingSignal, PutsTheTerminalBack)
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
                          testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
                                          SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
-                                         SIGABRT),
+                                         SIGABRT, SIGRTMIN, SIGRTMAX),
                          [](const testing::TestParamInfo<int>& info) {
-                             return std::string(sigabbrev_np(info.param));
+                             return signal_name(info.param);
                          });
 
 // A signal the program was started to ignore, as under nohup, stays ignored at the pause.
@@ -288,7 +304,7 @@ TEST(Signals, IgnoredAtStartStayIgnored)
 enum class Shell {
     leaves,    // nothing: the mode the program left (a SIGSTOP that no shell answered)
     restores,  // puts back the mode it keeps for the job, as shells do after SIGSTOP
-    changes,   // a new mode, as `stty intr ^X -ixon` typed at the prompt makes
+    changes,   // a new mode, as `stty intr ^X -ixon min 5 time 3` typed at the prompt makes
 };
 
 struct Stop {
@@ -307,6 +323,8 @@ termios changed_by_stty(termios mode)
 {
     mode.c_cc[VINTR] = '\x18';
     mode.c_iflag &= ~IXON;
+    mode.c_cc[VMIN] = 5;
+    mode.c_cc[VTIME] = 3;
     return mode;
 }
 
@@ -474,6 +492,37 @@ INSTANTIATE_TEST_SUITE_P(Table, OutsideChanges, testing::Values(
         "k"}),
     [](const testing::TestParamInfo<OutsideChange>& info) { return std::string(info.param.name); });
 // clang-format on
+
+#ifdef KEY_TAKEN_BY_ANOTHER_READER
+// Another reader of the terminal takes the key between the program's wait and its read (two
+// programs of one job at their pause): the pause goes on, and the next key ends it.
+TEST(Terminal, PauseGoesOnWhenAnotherReaderTakesTheKey)
+{
+    std::vector<std::string> argv = {"/usr/bin/env", "LD_PRELOAD=" KEY_TAKEN_BY_ANOTHER_READER};
+    for (const std::string& word : command("celsius_to_fahrenheit"))
+        argv.push_back(word);
+    Terminal terminal(argv);
+    bring_to_pause(terminal);
+    terminal.type("a");
+    expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 300ms);
+    EXPECT_EQ(terminal.unread_input(), "");
+}
+#endif
+
+// In a PID namespace of its own (unshare -p, a container started from a terminal) the
+// terminal's foreground and the program's own group are both outside it, and both read as 0:
+// the program is in the foreground all the same, and pauses.
+TEST(Terminal, PausesInAPidNamespace)
+{
+    if (std::system("unshare -r -p -f true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "unshare -r -p -f cannot make a PID namespace here";
+    std::vector<std::string> argv = {"unshare", "-r", "-p", "-f"};
+    for (const std::string& word : command("celsius_to_fahrenheit"))
+        argv.push_back(word);
+    Terminal terminal(argv);
+    bring_to_pause(terminal);
+    expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 300ms);
+}
 
 // A parent that leaks descriptors puts the program's terminal above the range select takes.
 TEST(Terminal, PausesWithManyInheritedDescriptors)
