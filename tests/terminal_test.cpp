@@ -285,7 +285,8 @@ TEST_P(EndingSignal, PutsTheTerminalBack)
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
                          testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
                                          SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
-                                         SIGABRT, SIGRTMIN, SIGRTMAX),
+                                         SIGABRT, SIGILL, SIGTRAP, SIGBUS, SIGFPE, SIGSEGV, SIGSYS,
+                                         SIGPOLL, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMAX),
                          [](const testing::TestParamInfo<int>& info) {
                              return signal_name(info.param);
                          });
