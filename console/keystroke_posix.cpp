@@ -85,9 +85,8 @@ void wait_for_key()
 
 void wait_for_key(int rest_of_key_ms)
 {
-    // Into a pipe or a file tcgetpgrp fails, and nothing more is asked.
-    const pid_t foreground = tcgetpgrp(STDOUT_FILENO);
-    if (foreground < 0 || foreground != getpgrp() || started_with_interrupts_ignored())
+    // Into a pipe or a file tcgetpgrp fails (-1, which is no group), and nothing more is asked.
+    if (tcgetpgrp(STDOUT_FILENO) != getpgrp() || started_with_interrupts_ignored())
         return;
     TerminalMode terminal;
     if (!terminal.open())
