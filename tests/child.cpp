@@ -133,13 +133,12 @@ int failing_input(std::string_view bytes)
     return master;
 }
 
-// A pipe full to the last byte, and non-blocking, as a parent that set O_NONBLOCK may leave it.
+// A pipe of one page, full to the last byte, and non-blocking, as a parent that set O_NONBLOCK
+// may leave it.
 void fill(int pipe_end)
 {
     fcntl(pipe_end, F_SETFL, O_NONBLOCK);
-    const std::string block(4096, 'x');
-    while (write(pipe_end, block.data(), block.size()) > 0) {
-    }
+    fcntl(pipe_end, F_SETPIPE_SZ, full_pipe_size);
     while (write(pipe_end, "x", 1) > 0) {
     }
 }
@@ -211,11 +210,11 @@ void Child::write_input(std::string_view bytes)
 bool Child::waiting_for_input(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
+    const std::string path = "/proc/" + std::to_string(pid_) + "/wchan";
     do {
-        std::ifstream file(path);
-        std::string number, descriptor;
-        if (file >> number >> descriptor && (number == "0" || number == "3") && descriptor == "0x0")
+        std::string waits_in;
+        if (std::getline(std::ifstream(path), waits_in) &&
+            waits_in.find("pipe_read") != std::string::npos)
             return true;
         usleep(2000);
     } while (std::chrono::steady_clock::now() < deadline);

@@ -40,6 +40,8 @@ enum class Output {
     broken_pipe,  // its reader gone
     full_pipe,    // full and non-blocking at the start: the first write fails (EAGAIN)
 };
+// What a full pipe holds at the start, all of it 'x'.
+constexpr int full_pipe_size = 4096;
 enum class Input {
     pipe,
     directory,
@@ -57,8 +59,8 @@ public:
     Child& operator=(const Child&) = delete;
 
     void write_input(std::string_view bytes);
-    // Whether the program has come to wait in a read of its standard input by the deadline, as
-    // Linux's /proc shows it (read is system call 0 on x86-64, 3 on i386).
+    // Whether the program has come to wait in a read of its standard input, a pipe, by the
+    // deadline: where Linux's /proc shows it waiting (in the kernel's pipe_read).
     bool waiting_for_input(std::chrono::milliseconds timeout);
     void close_input();
     // Reads standard output until it holds text; false when the deadline came first.

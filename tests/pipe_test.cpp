@@ -235,6 +235,7 @@ TEST(FailedWrite, IsReportedThoughLaterWritesGoThrough)
                         "which a runner's own process stands in for";
     Child child(programs.command("celsius_to_fahrenheit"), Output::full_pipe);
     ASSERT_TRUE(child.waiting_for_input(20s));
+    ASSERT_TRUE(child.read_until(std::string(full_pipe_size, 'x'), 20s));
     child.write_input("37\n");
     const Outcome outcome = child.wait(30s);
     EXPECT_TRUE(outcome.out.ends_with("x" CELSIUS_RESULT "98.599998"));
