@@ -47,15 +47,14 @@ extern "C" void note_signal(int signal_number)
 
 // The one thing done in a handler beyond a note: when the parent has ended, its shell reads the
 // terminal's mode as soon as it hears of it, and the mode must be back by then. Set by the
-// constructor; parent_gone comes only while the wait sleeps in the poll, never in the midst of
-// another change of the mode.
+// constructor before the handler is; parent_gone comes only while the wait sleeps in the poll,
+// never in the midst of another change of the mode.
 PauseSignals::Action parent_gone_action = nullptr;
 void* parent_gone_context = nullptr;
 
 extern "C" void note_parent_gone(int signal_number)
 {
-    if (parent_gone_action)
-        parent_gone_action(parent_gone_context);
+    parent_gone_action(parent_gone_context);
     note_signal(signal_number);
 }
 
@@ -96,22 +95,22 @@ void for_each_signal_of_the_pause(Each each)
     each(parent_gone);
 }
 
-// Asks the system for parent_gone when the parent ends (on is false: no longer), where it has
-// such a notice. Where the parent has ended before the notice was asked for, it is noted now.
-void watch_parent(bool on)
+// Asks the system for parent_gone when the parent ends, where it has such a notice; elsewhere
+// the wait's look at who has the terminal finds out. Where the parent has ended before the
+// notice was asked for, it is noted now. The notice stays asked for after the pause: by then
+// parent_gone has its own action back, which ignores it.
+void watch_parent()
 {
 #if defined(__linux__) || defined(__FreeBSD__)
-    int signal_number = on ? parent_gone : 0;
     const pid_t parent = getppid();
 #if defined(__linux__)
-    prctl(PR_SET_PDEATHSIG, signal_number);
+    prctl(PR_SET_PDEATHSIG, parent_gone);
 #else
+    int signal_number = parent_gone;
     procctl(P_PID, 0, PROC_PDEATHSIG_CTL, &signal_number);
 #endif
-    if (on && getppid() != parent)
+    if (getppid() != parent)
         sigaddset(&noted, parent_gone);
-#else
-    (void)on;  // no such notice: the wait's look at who has the terminal finds out
 #endif
 }
 
@@ -154,14 +153,11 @@ PauseSignals::PauseSignals(Action on_parent_gone, void* context)
         ++saved_count_;
         handle(s);
     });
-    watch_parent(true);
+    watch_parent();
 }
 
 PauseSignals::~PauseSignals()
 {
-    // Before its action is put back: a notice still pending then is dropped with it.
-    watch_parent(false);
-    parent_gone_action = nullptr;
     for (int i = 0; i < saved_count_; ++i)
         sigaction(saved_[i].signal_number, &saved_[i].action, nullptr);
     sigprocmask(SIG_SETMASK, &waking_, nullptr);
@@ -191,13 +187,6 @@ void PauseSignals::collect()
 {
     sigprocmask(SIG_SETMASK, &waking_, nullptr);
     sigprocmask(SIG_BLOCK, &handled_, nullptr);
-}
-
-bool PauseSignals::any_noted() const
-{
-    bool any = false;
-    for_each_signal_of_the_pause([&any](int s) { any = any || sigismember(&noted, s); });
-    return any;
 }
 
 int PauseSignals::take_ending()
