@@ -85,13 +85,19 @@ if(GTest_FOUND)
     if(NOT SANITIZE)
         enable_language(C)
         add_library(terminal_taken_at_first_change MODULE terminal_taken_at_first_change.c)
-        add_library(key_taken_by_another_reader MODULE key_taken_by_another_reader.c)
-        # RTLD_NEXT
-        target_compile_definitions(key_taken_by_another_reader PRIVATE _GNU_SOURCE)
+        # Each makes a moment of the pause happen, at the one instant where it shows.
+        foreach(preloaded key_taken_by_another_reader stopped_before_the_key_is_read
+                          parent_gone_before_the_notice slow_after_a_signal)
+            add_library(${preloaded} MODULE ${preloaded}.c)
+            # RTLD_NEXT
+            target_compile_definitions(${preloaded} PRIVATE _GNU_SOURCE)
+            string(TOUPPER ${preloaded} name)
+            target_compile_definitions(terminal_tests PRIVATE ${name}="$<TARGET_FILE:${preloaded}>")
+            add_dependencies(terminal_tests ${preloaded})
+        endforeach()
         target_compile_definitions(terminal_tests PRIVATE
-            TERMINAL_TAKEN_AT_FIRST_CHANGE="$<TARGET_FILE:terminal_taken_at_first_change>"
-            KEY_TAKEN_BY_ANOTHER_READER="$<TARGET_FILE:key_taken_by_another_reader>")
-        add_dependencies(terminal_tests terminal_taken_at_first_change key_taken_by_another_reader)
+            TERMINAL_TAKEN_AT_FIRST_CHANGE="$<TARGET_FILE:terminal_taken_at_first_change>")
+        add_dependencies(terminal_tests terminal_taken_at_first_change)
     endif()
     # Starts a program under a real bash and ends while it waits.
     enable_language(C)

@@ -21,6 +21,14 @@ std::vector<std::string> command(const std::string& program)
     return programs.command(program);
 }
 
+// The command with a library preloaded into the program.
+std::vector<std::string> preloading(const char* library, const std::vector<std::string>& command)
+{
+    std::vector<std::string> argv = {"/usr/bin/env", std::string("LD_PRELOAD=") + library};
+    argv.insert(argv.end(), command.begin(), command.end());
+    return argv;
+}
+
 // The pause holds for a while, and then the key ends the program with the status given,
 // leaving the terminal in mode.
 void expect_key_ends_pause(Terminal& terminal, const termios& mode, const char* key = "k",
@@ -301,6 +309,20 @@ TEST(Signals, IgnoredAtStartStayIgnored)
     expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 300ms);
 }
 
+// A signal that comes while the pause waits for the rest of a key (after an Escape) acts as at
+// any other moment of the pause.
+TEST(Signals, ActWhileTheRestOfAKeyIsAwaited)
+{
+    Terminal terminal({PAUSE_PROBE, "10000"});
+    ASSERT_TRUE(terminal.screen_shows("ready"));
+    ASSERT_TRUE(terminal.pausing());
+    terminal.type("\x1b");
+    std::this_thread::sleep_for(300ms);
+    terminal.send_signal(SIGTERM);
+    EXPECT_TRUE(ended_by(terminal.wait(), SIGTERM));
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+
 // What the shell does with the terminal while the program is stopped.
 enum class Shell {
     leaves,    // nothing: the mode the program left (a SIGSTOP that no shell answered)
@@ -407,6 +429,29 @@ INSTANTIATE_TEST_SUITE_P(Fg, ContinuedBehind, testing::Bool(),
                              return std::string(info.param ? "at_once" : "once_stopped");
                          });
 
+#ifdef STOPPED_BEFORE_THE_KEY_IS_READ
+// Stopped (SIGSTOP) between the wait that saw the key and its read, and continued behind the
+// shell (bg): the read is refused there, and the program stops as any reader behind the
+// foreground does; fg brings the pause back, and the key, still unread, ends it.
+TEST(ContinuedBehind, StopsWhenStoppedBeforeTheKeyIsRead)
+{
+    Terminal terminal(preloading(STOPPED_BEFORE_THE_KEY_IS_READ, command("celsius_to_fahrenheit")),
+                      Start().input_from_pipe("37\n"));
+    ASSERT_TRUE(terminal.screen_shows(CELSIUS_PROMPT CELSIUS_RESULT "98.599998"));
+    ASSERT_TRUE(terminal.pausing());
+    terminal.type("k");
+    int status = terminal.wait_stopped();
+    ASSERT_TRUE(status != -1 && WSTOPSIG(status) == SIGSTOP);
+    terminal.background();
+    status = terminal.wait_stopped();
+    ASSERT_TRUE(status != -1 && WSTOPSIG(status) == SIGTTIN);
+    terminal.foreground();
+    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    EXPECT_EQ(terminal.unread_input(), "");
+}
+#endif
+
 // Outside the foreground the terminal's mode is the foreground program's: an ending signal
 // that comes then ends the program without touching it.
 TEST(Stopped, ModeOfTheForegroundStaysWhenEndedBehind)
@@ -499,10 +544,7 @@ INSTANTIATE_TEST_SUITE_P(Table, OutsideChanges, testing::Values(
 // programs of one job at their pause): the pause goes on, and the next key ends it.
 TEST(Terminal, PauseGoesOnWhenAnotherReaderTakesTheKey)
 {
-    std::vector<std::string> argv = {"/usr/bin/env", "LD_PRELOAD=" KEY_TAKEN_BY_ANOTHER_READER};
-    for (const std::string& word : command("celsius_to_fahrenheit"))
-        argv.push_back(word);
-    Terminal terminal(argv);
+    Terminal terminal(preloading(KEY_TAKEN_BY_ANOTHER_READER, command("celsius_to_fahrenheit")));
     bring_to_pause(terminal);
     terminal.type("a");
     expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 300ms);
@@ -622,20 +664,53 @@ TEST_P(EveryProgram, EndsAtAHangUpWithSighupIgnored)
 }
 
 #ifdef LEAVING_LAUNCHER
+// The command under sh that starts it through the launcher, which ends while it waits.
+std::vector<std::string> launched(const std::vector<std::string>& command)
+{
+    std::vector<std::string> argv = {"/bin/sh", "-c", LEAVING_LAUNCHER " \"$@\"; exec sleep 60",
+                                     "sh"};
+    argv.insert(argv.end(), command.begin(), command.end());
+    return argv;
+}
+
 // The program that started this one ends while it waits, and nobody takes the terminal back
 // (a script that goes on with something else, in the same foreground): the pause ends all the
 // same, with the terminal's mode put back, as it must be before a shell that takes the terminal
 // back reads it.
 TEST_P(EveryProgram, EndsWhenItsLauncherEnds)
 {
-    std::vector<std::string> argv = {"/bin/sh", "-c", LEAVING_LAUNCHER " \"$@\"; exec sleep 60",
-                                     "sh"};
-    for (const std::string& word : command(paused_.program))
-        argv.push_back(word);
-    Terminal terminal(argv);
+    Terminal terminal(launched(command(paused_.program)));
     bring_to_pause(terminal, paused_);
     EXPECT_TRUE(terminal.mode_comes_to(terminal.mode_before(), 20s));
     EXPECT_EQ(terminal.unread_input(), "");
+}
+#endif
+
+#if defined(LEAVING_LAUNCHER) && defined(PARENT_GONE_BEFORE_THE_NOTICE)
+// The launcher ends just before the program asks to be told of it, at the start of the pause:
+// the program knows all the same, and does not pause.
+TEST(Launcher, EndedAsThePauseBeginsNoPause)
+{
+    Terminal terminal(
+        launched(preloading(PARENT_GONE_BEFORE_THE_NOTICE, command("celsius_to_fahrenheit"))));
+    ASSERT_TRUE(terminal.screen_shows(CELSIUS_PROMPT));
+    terminal.type("37\n");
+    ASSERT_TRUE(terminal.screen_shows(CELSIUS_RESULT "98.599998"));
+    EXPECT_FALSE(terminal.pausing(1s));
+    terminal.type("k");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    EXPECT_EQ(terminal.unread_input(), "k");
+}
+
+// The terminal's mode is back the moment the launcher ends, in the signal's handler, before
+// its shell can read it: not once the program goes on after its wait, which a loaded machine
+// may hold (here for five seconds).
+TEST(Launcher, ItsEndPutsTheModeBackAtOnce)
+{
+    Terminal terminal(launched(preloading(SLOW_AFTER_A_SIGNAL, command("celsius_to_fahrenheit"))));
+    bring_to_pause(terminal);
+    EXPECT_TRUE(terminal.mode_comes_to(terminal.mode_before(), 2500ms));
 }
 #endif
 
@@ -657,10 +732,7 @@ TEST_P(EveryProgram, KeepsAChangeMadeFromOutside)
 #ifdef TERMINAL_TAKEN_AT_FIRST_CHANGE
 std::vector<std::string> taken_at_first_change(const std::string& program)
 {
-    std::vector<std::string> argv = {"/usr/bin/env", "LD_PRELOAD=" TERMINAL_TAKEN_AT_FIRST_CHANGE};
-    for (const std::string& word : command(program))
-        argv.push_back(word);
-    return argv;
+    return preloading(TERMINAL_TAKEN_AT_FIRST_CHANGE, command(program));
 }
 
 // The terminal passes to the shell just before the program first sets its pause mode: the
