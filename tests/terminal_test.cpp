@@ -328,6 +328,7 @@ enum class Shell {
     leaves,    // nothing: the mode the program left (a SIGSTOP that no shell answered)
     restores,  // puts back the mode it keeps for the job, as shells do after SIGSTOP
     changes,   // a new mode, as `stty intr ^X -ixon min 5 time 3` typed at the prompt makes
+    tweaks,    // one setting of the mode the program left, as `stty -F /dev/pts/N -icrnl`
 };
 
 struct Stop {
@@ -356,7 +357,7 @@ class Stopped : public testing::TestWithParam<Stop> {};
 // Stopped at the pause by a signal it can catch, the program leaves the terminal to the shell
 // in its normal mode; SIGSTOP cannot be caught, so the program finds whatever mode the shell
 // left. fg brings the pause back, and a key then ends it, leaving the terminal in the mode it
-// found on fg, which is the shell's from then on.
+// found on fg, which is the shell's from then on unless it is the pause mode unchanged.
 TEST_P(Stopped, PauseAgainOnFg)
 {
     const Stop& stop = GetParam();
@@ -371,8 +372,12 @@ TEST_P(Stopped, PauseAgainOnFg)
     if (stop.signal_number != SIGSTOP) {
         EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
     }
-    const termios normal = stop.shell == Shell::changes ? changed_by_stty(terminal.mode_before())
-                                                        : terminal.mode_before();
+    termios normal = stop.shell == Shell::changes ? changed_by_stty(terminal.mode_before())
+                                                  : terminal.mode_before();
+    if (stop.shell == Shell::tweaks) {
+        normal = terminal.mode();
+        normal.c_iflag &= ~ICRNL;
+    }
     if (stop.shell != Shell::leaves)
         terminal.set_mode(normal);
 
@@ -391,7 +396,9 @@ INSTANTIATE_TEST_SUITE_P(Table, Stopped, testing::Values(
     Stop{"sigttou", nullptr, SIGTTOU},
     Stop{"sigstop_unanswered", nullptr, SIGSTOP},
     Stop{"sigstop", nullptr, SIGSTOP, Shell::restores},
-    Stop{"sigstop_then_stty", nullptr, SIGSTOP, Shell::changes}),
+    Stop{"sigstop_then_stty", nullptr, SIGSTOP, Shell::changes},
+    // Even with echo and line mode still off, the mode so changed is the normal one from then.
+    Stop{"sigstop_then_stty_of_the_pause_mode", nullptr, SIGSTOP, Shell::tweaks}),
     [](const testing::TestParamInfo<Stop>& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -575,15 +582,38 @@ TEST(Terminal, PausesWithManyInheritedDescriptors)
     expect_key_ends_pause(terminal, terminal.mode_before());
 }
 
-// Standard input that cannot be read is an error of its own, shown before the pause.
-TEST(ReadError, IsShownAndThePauseFollows)
+// Standard input that cannot be read is an error of its own, shown before the pause: a
+// directory, or no standard input at all (`prog <&-`), where the terminal the pause opens takes
+// descriptor 0.
+struct Unreadable {
+    const char* name;
+    Start start;
+    const char* reason;
+};
+
+void PrintTo(const Unreadable& u, std::ostream* os)
 {
-    Terminal terminal(command("celsius_to_fahrenheit"), Start().input_from_directory());
-    const char* shown = CELSIUS_PROMPT "celsius_to_fahrenheit: " READ_ERROR ": Is a directory\r\n";
+    *os << u.name;
+}
+
+class ReadError : public testing::TestWithParam<Unreadable> {};
+
+TEST_P(ReadError, IsShownAndThePauseFollows)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"), GetParam().start);
+    const std::string shown = CELSIUS_PROMPT "celsius_to_fahrenheit: " READ_ERROR ": " +
+                              std::string(GetParam().reason) + "\r\n";
     ASSERT_TRUE(terminal.screen_shows(shown));
     expect_key_ends_pause(terminal, terminal.mode_before(), "k", 1);
     EXPECT_EQ(terminal.screen(), shown);
 }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, ReadError, testing::Values(
+    Unreadable{"directory", Start().input_from_directory(), "Is a directory"},
+    Unreadable{"closed", Start().input_closed(), "Bad file descriptor"}),
+    [](const testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // Each program brought to its pause: what is typed, the last text it shows, and the first line
 // it shows before it reads what is typed; found from its runs through pipes with its example
