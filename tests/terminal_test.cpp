@@ -459,6 +459,20 @@ TEST(ContinuedBehind, StopsWhenStoppedBeforeTheKeyIsRead)
 }
 #endif
 
+// Stopped at the pause with SIGHUP ignored (nohup), the terminal gone (its window closed), and
+// then continued: the program ends, as it does at a hang-up while it waits, instead of
+// stopping again for a terminal that cannot come back.
+TEST(Stopped, EndsWhenContinuedAfterAHangUp)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"), Start().ignoring({SIGHUP}));
+    bring_to_pause(terminal);
+    terminal.type("\x1a");
+    ASSERT_NE(terminal.wait_stopped(), -1);
+    terminal.hang_up();
+    terminal.background();
+    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+}
+
 // Outside the foreground the terminal's mode is the foreground program's: an ending signal
 // that comes then ends the program without touching it.
 TEST(Stopped, ModeOfTheForegroundStaysWhenEndedBehind)
