@@ -11,7 +11,8 @@ namespace console {
 
 namespace {
 
-// Every catchable signal whose default action ends the process, beside the real-time ones.
+// Every catchable signal whose default action ends the process, beside the real-time ones. Of
+// two that come in one instant, the first here ends the process: either would do.
 constexpr int ending_signals[] = {
     SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
     SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
@@ -133,6 +134,8 @@ PauseSignals::PauseSignals(Action on_parent_gone, void* context)
     sigprocmask(SIG_BLOCK, &handled_, &waking_);
 
     for_each_signal_of_the_pause([this](int s) {
+        // Not reached where most_handled holds (58 of these signals on Linux, under 90 on
+        // FreeBSD): a system with more keeps the actions of the rest, unblocked.
         if (saved_count_ == most_handled) {
             sigdelset(&handled_, s);
             return;
