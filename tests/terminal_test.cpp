@@ -21,8 +21,9 @@ std::vector<std::string> command(const std::string& program)
     return programs.command(program);
 }
 
-// The command with a library preloaded into the program.
-std::vector<std::string> preloading(const char* library, const std::vector<std::string>& command)
+// The command with a library preloaded into the program (none is under the sanitizers).
+[[maybe_unused]] std::vector<std::string> preloading(const char* library,
+                                                     const std::vector<std::string>& command)
 {
     std::vector<std::string> argv = {"/usr/bin/env", std::string("LD_PRELOAD=") + library};
     argv.insert(argv.end(), command.begin(), command.end());
