@@ -4,7 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-ssize_t read(int fd, void* buffer, size_t size)
+ssize_t read(int fd, void* buf, size_t nbytes)
 {
     static int stopped;
     ssize_t (*real_read)(int, void*, size_t);
@@ -13,5 +13,5 @@ ssize_t read(int fd, void* buffer, size_t size)
         stopped = 1;
         raise(SIGSTOP);
     }
-    return real_read(fd, buffer, size);
+    return real_read(fd, buf, nbytes);
 }
