@@ -116,6 +116,7 @@ public:
     void hang_up();
 
     bool running();
+    pid_t pid() const { return program_; }
     // The raw wait status once the program is stopped, or -1 at the deadline.
     int wait_stopped(std::chrono::milliseconds timeout = 10s);
     // The raw wait status once the program has ended, or -1 at the deadline.

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
 #include <sys/wait.h>
@@ -322,6 +323,44 @@ TEST(Signals, ActWhileTheRestOfAKeyIsAwaited)
     terminal.send_signal(SIGTERM);
     EXPECT_TRUE(ended_by(terminal.wait(), SIGTERM));
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+
+#ifdef SIGNALLED_BEFORE_A_SLEEP
+// A signal that comes while the pause is busy, after its look at which signals have come and
+// before it sleeps (here while it waits for the rest of a key after an Escape), is not lost: it
+// wakes that sleep at once, and ends the program.
+TEST(Signals, ComingWhileThePauseIsBusyAreNotLost)
+{
+    Terminal terminal(preloading(SIGNALLED_BEFORE_A_SLEEP, {PAUSE_PROBE, "10000"}));
+    ASSERT_TRUE(terminal.screen_shows("ready"));
+    ASSERT_TRUE(terminal.pausing());
+    terminal.type("\x1b");
+    EXPECT_TRUE(ended_by(terminal.wait(5s), SIGTERM));
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+#endif
+
+// The times the program has given up the processor, as Linux counts them.
+long context_switches(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    long total = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.find("ctxt_switches:") != std::string::npos)
+            total += std::stol(line.substr(line.find(':') + 1));
+    return total;
+}
+
+// The pause sleeps: in a second of it the program wakes about ten times, for its look at who
+// has the terminal, not hundreds.
+TEST(Terminal, PauseSleeps)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"));
+    bring_to_pause(terminal);
+    const long before = context_switches(terminal.pid());
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(context_switches(terminal.pid()) - before, 100);
+    expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 0ms);
 }
 
 // What the shell does with the terminal while the program is stopped.
