@@ -126,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::Values(
     Key{"rxvt_alt_arrow", {"\x1b\x1b[A"}},
     Key{"two_byte_utf8", {"\xc3\xa9"}},
     Key{"four_byte_utf8", {"\xf0\x9f\x98\x80"}},
+    Key{"four_byte_utf8_of_a_late_plane", {"\xf3\xb0\x80\x80"}},
     Key{"ctrl_s", {"\x13"}},
     Key{"next_key_stays", {"ab"}, "b"},
     Key{"key_after_arrow_stays", {"\x1b[Cz"}, "z"},
