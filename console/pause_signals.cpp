@@ -174,7 +174,6 @@ void PauseSignals::handle(int signal_number)
     struct sigaction action = {};
     action.sa_handler = signal_number == parent_gone ? note_parent_gone : note_signal;
     action.sa_mask = handled_;
-    action.sa_flags = 0;
     sigaction(signal_number, &action, nullptr);
 }
 
@@ -242,7 +241,9 @@ bool PauseSignals::stop_by(int signal_number)
     take(SIGCONT);
     raise(signal_number);
     // Delivered here: the process stops until SIGCONT, whose handler then runs before the
-    // mask is set again. An orphaned process group drops the stop and goes straight on.
+    // mask is set again, at once: another stop that comes before the handler is back then
+    // waits to be noted instead of stopping the process by its default action. An orphaned
+    // process group drops the stop and goes straight on.
     sigset_t stop_and_continue;
     sigemptyset(&stop_and_continue);
     sigaddset(&stop_and_continue, signal_number);
