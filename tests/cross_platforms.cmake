@@ -198,7 +198,7 @@ if(CROSS_TESTS)
     else()
         cross_platform_tests(linux-musl x86_64-linux-musl ${ZIG} "${zig_install_hint}"
             TOOL ${ZIG} CMAKE_ARGS -DZIG=${ZIG} VERIFY digests ARITHMETIC x87 STATIC
-            TERMINAL -*SetsNoModeFromOutsideTheForeground*:*AnotherReader*:*BeforeTheKeyIsRead*:*WhileThePauseIsBusy*:Launcher.*:*PutsTheTerminalBack/RTMIN)
+            TERMINAL -*SetsNoModeFromOutsideTheForeground*:*AnotherReader*:*BeforeTheKeyIsRead*:*WhileThePauseIsBusy*:*HaveTheirActionsBack*:Launcher.*:*PutsTheTerminalBack/RTMIN)
     endif()
     # Which Zig such a build takes.
     if(ZIG AND NOT zig_problem)

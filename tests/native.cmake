@@ -87,8 +87,8 @@ if(GTest_FOUND)
         add_library(terminal_taken_at_first_change MODULE terminal_taken_at_first_change.c)
         # Each makes a moment of the pause happen, at the one instant where it shows.
         foreach(preloaded key_taken_by_another_reader stopped_before_the_key_is_read
-                          signalled_before_a_sleep parent_gone_before_the_notice
-                          slow_after_a_signal)
+                          signalled_before_a_sleep signalled_at_the_close
+                          parent_gone_before_the_notice slow_after_a_signal)
             add_library(${preloaded} MODULE ${preloaded}.c)
             # RTLD_NEXT
             target_compile_definitions(${preloaded} PRIVATE _GNU_SOURCE)

@@ -305,9 +305,11 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
 // A signal the program was started to ignore, as under nohup, stays ignored at the pause.
 TEST(Signals, IgnoredAtStartStayIgnored)
 {
-    Terminal terminal(command("celsius_to_fahrenheit"), Start().ignoring({SIGHUP, SIGINT}));
+    Terminal terminal(command("celsius_to_fahrenheit"),
+                      Start().ignoring({SIGHUP, SIGINT, SIGPROF}));
     bring_to_pause(terminal);
     terminal.send_signal(SIGHUP);
+    terminal.send_signal(SIGPROF);
     terminal.type("\x03");
     expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 300ms);
 }
@@ -363,6 +365,19 @@ TEST(Terminal, PauseSleeps)
     EXPECT_LT(context_switches(terminal.pid()) - before, 100);
     expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 0ms);
 }
+
+#ifdef SIGNALLED_AT_THE_CLOSE
+// After the pause the signals have their own actions back: one that comes as the program ends
+// ends it by its default action.
+TEST(Signals, HaveTheirActionsBackAfterThePause)
+{
+    Terminal terminal(preloading(SIGNALLED_AT_THE_CLOSE, command("celsius_to_fahrenheit")));
+    bring_to_pause(terminal);
+    terminal.type("k");
+    EXPECT_TRUE(ended_by(terminal.wait(), SIGTERM));
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+#endif
 
 // What the shell does with the terminal while the program is stopped.
 enum class Shell {
@@ -512,6 +527,19 @@ TEST(Stopped, EndsWhenContinuedAfterAHangUp)
     terminal.hang_up();
     terminal.background();
     EXPECT_TRUE(exited_with(terminal.wait(), 0));
+}
+
+// With SIGTTIN ignored at start a reader behind the foreground cannot stop: continued there
+// (bg), the program ends, leaving the shell's mode alone.
+TEST(ContinuedBehind, EndsWithSigttinIgnoredAtStart)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"), Start().ignoring({SIGTTIN}));
+    bring_to_pause(terminal);
+    terminal.type("\x1a");
+    ASSERT_NE(terminal.wait_stopped(), -1);
+    terminal.background();
+    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
 }
 
 // Outside the foreground the terminal's mode is the foreground program's: an ending signal
@@ -768,6 +796,18 @@ TEST_P(EveryProgram, EndsWhenItsLauncherEnds)
     bring_to_pause(terminal, paused_);
     EXPECT_TRUE(terminal.mode_comes_to(terminal.mode_before(), 20s));
     EXPECT_EQ(terminal.unread_input(), "");
+}
+
+// The same with SIGCHLD, the signal that tells the program of it, ignored at start (by env,
+// after sh, which would give it its default action back).
+TEST(Terminal, PauseEndsWhenItsLauncherEndsWithSigchldIgnoredAtStart)
+{
+    std::vector<std::string> argv = {"/usr/bin/env", "--ignore-signal=CHLD"};
+    for (const std::string& word : command("celsius_to_fahrenheit"))
+        argv.push_back(word);
+    Terminal terminal(launched(argv));
+    bring_to_pause(terminal);
+    EXPECT_TRUE(terminal.mode_comes_to(terminal.mode_before(), 20s));
 }
 #endif
 
