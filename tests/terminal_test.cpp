@@ -124,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::Values(
     Key{"alt_letter", {"\x1bx"}},
     Key{"alt_utf8_letter", {"\x1b\xc3\xa9"}},
     Key{"rxvt_alt_arrow", {"\x1b\x1b[A"}},
+    Key{"key_after_three_escapes_stays", {"\x1b\x1b\x1bz"}, "z"},
     Key{"two_byte_utf8", {"\xc3\xa9"}},
     Key{"four_byte_utf8", {"\xf0\x9f\x98\x80"}},
     Key{"four_byte_utf8_of_a_late_plane", {"\xf3\xb0\x80\x80"}},
@@ -631,14 +632,25 @@ INSTANTIATE_TEST_SUITE_P(Table, OutsideChanges, testing::Values(
 
 #ifdef KEY_TAKEN_BY_ANOTHER_READER
 // Another reader of the terminal takes the key between the program's wait and its read (two
-// programs of one job at their pause): the pause goes on, and the next key ends it.
+// programs of one job at their pause): the pause goes on as before, the next key ends it, and
+// a signal still acts (the read does not wait for a key).
 TEST(Terminal, PauseGoesOnWhenAnotherReaderTakesTheKey)
 {
-    Terminal terminal(preloading(KEY_TAKEN_BY_ANOTHER_READER, command("celsius_to_fahrenheit")));
-    bring_to_pause(terminal);
-    terminal.type("a");
-    expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 300ms);
-    EXPECT_EQ(terminal.unread_input(), "");
+    for (const bool by_key : {true, false}) {
+        Terminal terminal(
+            preloading(KEY_TAKEN_BY_ANOTHER_READER, command("celsius_to_fahrenheit")));
+        bring_to_pause(terminal);
+        terminal.type("a");
+        if (by_key) {
+            expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 300ms);
+            EXPECT_EQ(terminal.unread_input(), "");
+        } else {
+            std::this_thread::sleep_for(300ms);
+            terminal.send_signal(SIGTERM);
+            EXPECT_TRUE(ended_by(terminal.wait(), SIGTERM));
+            EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+        }
+    }
 }
 #endif
 
