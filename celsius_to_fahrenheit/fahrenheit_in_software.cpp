@@ -11,6 +11,13 @@
 
 // A finite number is a sign, an integer significand and a power of two, with the exact result
 // of each step held in 128 bits before it is rounded.
+//
+// Each step is exact for any operands, as written. Some of its cases change nothing that the
+// three steps give for any float (the sweep over every float shows it): a zero or subnormal
+// operand, an operand already normalized, a result below half of its last place, a sticky bit
+// that would decide a tie; and a shift by 0, or by 64 or more, has a case of its own because
+// C++ leaves such a shift of a 64-bit word undefined. They stay, so that each step is right by
+// its own reading and not by what the others happen to give it.
 namespace {
 
 const float thirty_two = 32;
@@ -60,12 +67,12 @@ Wide sub(Wide a, Wide b)  // a >= b
     return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo};
 }
 
-// Shifts right, folding any 1 shifted out into the lowest bit, which keeps the rounding
-// exact as long as at least two bits are dropped below the kept ones afterwards.
+// Shifts a nonzero w right, folding any 1 shifted out into the lowest bit, which keeps the
+// rounding exact as long as at least two bits are dropped below the kept ones afterwards.
 Wide shr_sticky(Wide w, int n)
 {
     if (n >= 128)
-        return {0, w == Wide{} ? std::uint64_t{0} : std::uint64_t{1}};
+        return {0, 1};
     const Wide kept = shr(w, n);
     const bool lost = shl(kept, n) != w;
     return {kept.hi, kept.lo | static_cast<std::uint64_t>(lost)};
@@ -96,11 +103,9 @@ Number round_at(bool negative, Wide w, int exponent, int lsb)
     return {negative, significand, lsb};
 }
 
-// Rounds to the 64-bit significand of the extended format.
+// Rounds to the 64-bit significand of the extended format (a zero stays zero).
 Number to_extended(bool negative, Wide w, int exponent)
 {
-    if (w == Wide{})
-        return {negative, 0, 0};
     return round_at(negative, w, exponent, exponent + bit_width(w) - 64);
 }
 
@@ -117,7 +122,8 @@ Number times_nine(Number x)
 }
 
 // Long division of significand × 2^64 by 5, 32 bits at a time; a remainder makes the
-// quotient's sticky bit.
+// quotient's sticky bit. (A float times 9 has at most 28 significant bits, and 2^32 leaves 1
+// divided by 5, so that some of the words are alike here; the division takes any significand.)
 Number divided_by_five(Number x)
 {
     if (x.significand == 0)

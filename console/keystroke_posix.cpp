@@ -85,9 +85,8 @@ void wait_for_key()
 
 void wait_for_key(int rest_of_key_ms)
 {
-    // Into a pipe or a file tcgetpgrp fails, and nothing more is asked.
-    const pid_t foreground = tcgetpgrp(STDOUT_FILENO);
-    if (foreground < 0 || foreground != getpgrp() || started_with_interrupts_ignored())
+    // Into a pipe or a file tcgetpgrp fails (-1, which is no group), and nothing more is asked.
+    if (tcgetpgrp(STDOUT_FILENO) != getpgrp() || started_with_interrupts_ignored())
         return;
     TerminalMode terminal;
     if (!terminal.open())
@@ -135,8 +134,10 @@ void wait_for_key(int rest_of_key_ms)
             [&terminal, handed_back] { return terminal.set_pause_mode(handed_back); });
         if (change == TerminalMode::Change::failed)
             break;
-        // What came while the mode was changed (the SIGTTOU of a refusal) is acted on first.
-        if (change == TerminalMode::Change::refused || signals.any_noted())
+        // The SIGTTOU of a refusal is acted on first. (SIGTTOU is the one signal let through
+        // while the mode is changed; one that another process sends in that instant is acted
+        // on when the sleep after it ends.)
+        if (change == TerminalMode::Change::refused)
             continue;
 
         const Wake wake = sleep_for_byte(terminal.descriptor(),

@@ -11,7 +11,8 @@ namespace console {
 
 namespace {
 
-// Every catchable signal whose default action ends the process, beside the real-time ones.
+// Every catchable signal whose default action ends the process, beside the real-time ones. Of
+// two that come in one instant, the first here ends the process: either would do.
 constexpr int ending_signals[] = {
     SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
     SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
@@ -47,15 +48,14 @@ extern "C" void note_signal(int signal_number)
 
 // The one thing done in a handler beyond a note: when the parent has ended, its shell reads the
 // terminal's mode as soon as it hears of it, and the mode must be back by then. Set by the
-// constructor; parent_gone comes only while the wait sleeps in the poll, never in the midst of
-// another change of the mode.
+// constructor before the handler is; parent_gone comes only while the wait sleeps in the poll,
+// never in the midst of another change of the mode.
 PauseSignals::Action parent_gone_action = nullptr;
 void* parent_gone_context = nullptr;
 
 extern "C" void note_parent_gone(int signal_number)
 {
-    if (parent_gone_action)
-        parent_gone_action(parent_gone_context);
+    parent_gone_action(parent_gone_context);
     note_signal(signal_number);
 }
 
@@ -96,22 +96,22 @@ void for_each_signal_of_the_pause(Each each)
     each(parent_gone);
 }
 
-// Asks the system for parent_gone when the parent ends (on is false: no longer), where it has
-// such a notice. Where the parent has ended before the notice was asked for, it is noted now.
-void watch_parent(bool on)
+// Asks the system for parent_gone when the parent ends, where it has such a notice; elsewhere
+// the wait's look at who has the terminal finds out. Where the parent has ended before the
+// notice was asked for, it is noted now. The notice stays asked for after the pause: by then
+// parent_gone has its own action back, which ignores it.
+void watch_parent()
 {
 #if defined(__linux__) || defined(__FreeBSD__)
-    int signal_number = on ? parent_gone : 0;
     const pid_t parent = getppid();
 #if defined(__linux__)
-    prctl(PR_SET_PDEATHSIG, signal_number);
+    prctl(PR_SET_PDEATHSIG, parent_gone);
 #else
+    int signal_number = parent_gone;
     procctl(P_PID, 0, PROC_PDEATHSIG_CTL, &signal_number);
 #endif
-    if (on && getppid() != parent)
+    if (getppid() != parent)
         sigaddset(&noted, parent_gone);
-#else
-    (void)on;  // no such notice: the wait's look at who has the terminal finds out
 #endif
 }
 
@@ -134,6 +134,8 @@ PauseSignals::PauseSignals(Action on_parent_gone, void* context)
     sigprocmask(SIG_BLOCK, &handled_, &waking_);
 
     for_each_signal_of_the_pause([this](int s) {
+        // Not reached where most_handled holds (58 of these signals on Linux, under 90 on
+        // FreeBSD): a system with more keeps the actions of the rest, unblocked.
         if (saved_count_ == most_handled) {
             sigdelset(&handled_, s);
             return;
@@ -154,14 +156,11 @@ PauseSignals::PauseSignals(Action on_parent_gone, void* context)
         ++saved_count_;
         handle(s);
     });
-    watch_parent(true);
+    watch_parent();
 }
 
 PauseSignals::~PauseSignals()
 {
-    // Before its action is put back: a notice still pending then is dropped with it.
-    watch_parent(false);
-    parent_gone_action = nullptr;
     for (int i = 0; i < saved_count_; ++i)
         sigaction(saved_[i].signal_number, &saved_[i].action, nullptr);
     sigprocmask(SIG_SETMASK, &waking_, nullptr);
@@ -175,7 +174,6 @@ void PauseSignals::handle(int signal_number)
     struct sigaction action = {};
     action.sa_handler = signal_number == parent_gone ? note_parent_gone : note_signal;
     action.sa_mask = handled_;
-    action.sa_flags = 0;
     sigaction(signal_number, &action, nullptr);
 }
 
@@ -191,13 +189,6 @@ void PauseSignals::collect()
 {
     sigprocmask(SIG_SETMASK, &waking_, nullptr);
     sigprocmask(SIG_BLOCK, &handled_, nullptr);
-}
-
-bool PauseSignals::any_noted() const
-{
-    bool any = false;
-    for_each_signal_of_the_pause([&any](int s) { any = any || sigismember(&noted, s); });
-    return any;
 }
 
 int PauseSignals::take_ending()
@@ -250,7 +241,9 @@ bool PauseSignals::stop_by(int signal_number)
     take(SIGCONT);
     raise(signal_number);
     // Delivered here: the process stops until SIGCONT, whose handler then runs before the
-    // mask is set again. An orphaned process group drops the stop and goes straight on.
+    // mask is set again, at once: another stop that comes before the handler is back then
+    // waits to be noted instead of stopping the process by its default action. An orphaned
+    // process group drops the stop and goes straight on.
     sigset_t stop_and_continue;
     sigemptyset(&stop_and_continue);
     sigaddset(&stop_and_continue, signal_number);

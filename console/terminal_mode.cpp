@@ -18,6 +18,7 @@ bool read_mode(int tty, termios& mode)
     return tcgetattr(tty, &mode) == 0;
 }
 
+// The speeds too: BSD and macOS keep them outside c_cflag, where Linux has them in it.
 bool same_mode(const termios& a, const termios& b)
 {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
@@ -54,10 +55,10 @@ tcflag_t flags_back(tcflag_t now, tcflag_t pause, tcflag_t normal, tcflag_t owne
 
 }  // namespace
 
+// For a caller that goes on after the pause; the programs end at once.
 TerminalMode::~TerminalMode()
 {
-    if (tty_ >= 0)
-        close(tty_);
+    close(tty_);
 }
 
 bool TerminalMode::open()
@@ -118,8 +119,7 @@ void TerminalMode::put_back()
         if (now.c_cc[i] == pause_.c_cc[i])
             back.c_cc[i] = normal_.c_cc[i];
     pause_set_ = false;
-    if (!same_mode(back, now))
-        tcsetattr(tty_, TCSANOW, &back);
+    tcsetattr(tty_, TCSANOW, &back);
 }
 
 }  // namespace console

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -132,6 +133,16 @@ int failing_input(std::string_view bytes)
     return master;
 }
 
+// A pipe of one page, full to the last byte, and non-blocking, as a parent that set O_NONBLOCK
+// may leave it.
+void fill(int pipe_end)
+{
+    fcntl(pipe_end, F_SETFL, O_NONBLOCK);
+    fcntl(pipe_end, F_SETPIPE_SZ, full_pipe_size);
+    while (write(pipe_end, "x", 1) > 0) {
+    }
+}
+
 }  // namespace
 
 Child::Child(const std::vector<std::string>& command, Output output, Input input,
@@ -147,6 +158,8 @@ Child::Child(const std::vector<std::string>& command, Output output, Input input
         child_out = -1;
     else if (output == Output::broken_pipe)
         close(out[0]);
+    else if (output == Output::full_pipe)
+        fill(out[1]);
     int child_in = in[0];
     if (input == Input::directory)
         child_in = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -192,6 +205,20 @@ void Child::write_input(std::string_view bytes)
             return;  // the child has gone; what it did shows in its outcome
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+}
+
+bool Child::waiting_for_input(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const std::string path = "/proc/" + std::to_string(pid_) + "/wchan";
+    do {
+        std::string waits_in;
+        if (std::getline(std::ifstream(path), waits_in) &&
+            waits_in.find("pipe_read") != std::string::npos)
+            return true;
+        usleep(2000);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
 }
 
 void Child::close_input()

@@ -33,7 +33,15 @@ struct Outcome {
     bool timed_out = false;
 };
 
-enum class Output { pipe, full_device, closed, broken_pipe /* its reader gone */ };
+enum class Output {
+    pipe,
+    full_device,
+    closed,
+    broken_pipe,  // its reader gone
+    full_pipe,    // full and non-blocking at the start: the first write fails (EAGAIN)
+};
+// What a full pipe holds at the start, all of it 'x'.
+constexpr int full_pipe_size = 4096;
 enum class Input {
     pipe,
     directory,
@@ -51,6 +59,9 @@ public:
     Child& operator=(const Child&) = delete;
 
     void write_input(std::string_view bytes);
+    // Whether the program has come to wait in a read of its standard input, a pipe, by the
+    // deadline: where Linux's /proc shows it waiting (in the kernel's pipe_read).
+    bool waiting_for_input(std::chrono::milliseconds timeout);
     void close_input();
     // Reads standard output until it holds text; false when the deadline came first.
     bool read_until(std::string_view text, std::chrono::milliseconds timeout);

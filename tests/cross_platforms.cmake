@@ -196,15 +196,16 @@ if(CROSS_TESTS)
         TERMINAL -Terminal.PausesWithManyInheritedDescriptors)
 
     # Through Zig: static Linux programs on musl, tested here as on this machine but for the
-    # tests that preload a library, which a static program does not load; and the programs for
-    # macOS and FreeBSD, built and linked here and not run.
+    # tests that preload a library, which a static program does not load, and the one that
+    # sends signal 34, glibc's SIGRTMIN, which musl keeps for itself (its SIGRTMIN is 35); and
+    # the programs for macOS and FreeBSD, built and linked here and not run.
     include(${PROJECT_SOURCE_DIR}/cmake/find_zig.cmake)
     if(zig_problem)
         skipped_test(linux-musl/pipe_tests "${zig_problem}")
     else()
         cross_platform_tests(linux-musl x86_64-linux-musl ${ZIG} "${zig_install_hint}"
             TOOL ${ZIG} CMAKE_ARGS -DZIG=${ZIG} VERIFY digests ARITHMETIC x87 STATIC
-            TERMINAL -*SetsNoModeFromOutsideTheForeground*)
+            TERMINAL -*SetsNoModeFromOutsideTheForeground*:*AnotherReader*:*BeforeTheKeyIsRead*:*WhileThePauseIsBusy*:*HaveTheirActionsBack*:Launcher.*:*PutsTheTerminalBack/RTMIN)
     endif()
     # Which Zig such a build takes.
     if(ZIG AND NOT zig_problem)

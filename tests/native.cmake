@@ -85,6 +85,17 @@ if(GTest_FOUND)
     if(NOT SANITIZE)
         enable_language(C)
         add_library(terminal_taken_at_first_change MODULE terminal_taken_at_first_change.c)
+        # Each makes a moment of the pause happen, at the one instant where it shows.
+        foreach(preloaded key_taken_by_another_reader stopped_before_the_key_is_read
+                          signalled_before_a_sleep signalled_at_the_close
+                          parent_gone_before_the_notice slow_after_a_signal)
+            add_library(${preloaded} MODULE ${preloaded}.c)
+            # RTLD_NEXT
+            target_compile_definitions(${preloaded} PRIVATE _GNU_SOURCE)
+            string(TOUPPER ${preloaded} name)
+            target_compile_definitions(terminal_tests PRIVATE ${name}="$<TARGET_FILE:${preloaded}>")
+            add_dependencies(terminal_tests ${preloaded})
+        endforeach()
         target_compile_definitions(terminal_tests PRIVATE
             TERMINAL_TAKEN_AT_FIRST_CHANGE="$<TARGET_FILE:terminal_taken_at_first_change>")
         add_dependencies(terminal_tests terminal_taken_at_first_change)

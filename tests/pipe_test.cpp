@@ -237,6 +237,24 @@ INSTANTIATE_TEST_SUITE_P(Converters, Prompt, testing::Values(c, m),
                              return std::string(info.param);
                          });
 
+// The prompt's write fails (standard output a non-blocking pipe, full at the start) and later
+// ones go through once the pipe is read: the failure is reported all the same, without a
+// reason, since errno of the write that failed is gone by then.
+TEST(FailedWrite, IsReportedThoughLaterWritesGoThrough)
+{
+    if (!programs.runner.empty())
+        GTEST_SKIP() << "the wait for the program's read of its input looks at its system call, "
+                        "which a runner's own process stands in for";
+    Child child(programs.command("celsius_to_fahrenheit"), Output::full_pipe);
+    ASSERT_TRUE(child.waiting_for_input(20s));
+    ASSERT_TRUE(child.read_until(std::string(full_pipe_size, 'x'), 20s));
+    child.write_input("37\n");
+    const Outcome outcome = child.wait(30s);
+    EXPECT_TRUE(outcome.out.ends_with("x" CELSIUS_RESULT "98.599998"));
+    EXPECT_EQ(outcome.err, "celsius_to_fahrenheit: " WRITE_ERROR "\n");
+    EXPECT_EQ(outcome.exit_code, 1);
+}
+
 // Standard input stays open after the number, and while the program ends: the pause must not
 // read its key from there, and with no terminal to read it from, the program ends at once.
 TEST(NoTerminal, PauseReturnsAtOnce)

@@ -64,7 +64,7 @@ void write_all(int fd, const void* data, std::size_t size)
             tcsetpgrp(terminal, getpid());
         exec_program(command, in, out, terminal, start.ignored, start.inherited_descriptors);
     }
-    if (in != terminal)
+    if (in != terminal && in >= 0)
         close(in);
     if (out != terminal)
         close(out);
@@ -129,6 +129,8 @@ Terminal::Terminal(const std::vector<std::string>& command, const Start& start)
         in = fds[0];
     } else if (start.input == Start::Input::directory) {
         in = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } else if (start.input == Start::Input::closed) {
+        in = -1;
     } else if (start.input == Start::Input::null) {
         in = open("/dev/null", O_RDONLY | O_CLOEXEC);
     }
@@ -163,7 +165,7 @@ Terminal::Terminal(const std::vector<std::string>& command, const Start& start)
     close(reports[1]);
     commands_ = commands[1];
     reports_ = reports[0];
-    if (in != terminal_)
+    if (in != terminal_ && in >= 0)
         close(in);
     if (output[1] >= 0)
         close(output[1]);

@@ -16,7 +16,7 @@ bool same_mode(const termios& a, const termios& b);
 // How the program is started; by default with all three streams on the terminal, in a process
 // group of its own in the foreground.
 struct Start {
-    enum class Input { terminal, pipe, directory, null };
+    enum class Input { terminal, pipe, directory, null, closed };
     enum class Output { terminal, pipe, other_terminal };
     enum class Job {
         foreground,
@@ -45,6 +45,11 @@ struct Start {
     Start& input_from_null()
     {
         input = Input::null;
+        return *this;
+    }
+    Start& input_closed()
+    {
+        input = Input::closed;
         return *this;
     }
     Start& output_into_pipe()
@@ -111,6 +116,7 @@ public:
     void hang_up();
 
     bool running();
+    pid_t pid() const { return program_; }
     // The raw wait status once the program is stopped, or -1 at the deadline.
     int wait_stopped(std::chrono::milliseconds timeout = 10s);
     // The raw wait status once the program has ended, or -1 at the deadline.

@@ -7,7 +7,9 @@
 #include "texts.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
 #include <sys/wait.h>
@@ -18,6 +20,15 @@ namespace {
 std::vector<std::string> command(const std::string& program)
 {
     return programs.command(program);
+}
+
+// The command with a library preloaded into the program (none is under the sanitizers).
+[[maybe_unused]] std::vector<std::string> preloading(const char* library,
+                                                     const std::vector<std::string>& command)
+{
+    std::vector<std::string> argv = {"/usr/bin/env", std::string("LD_PRELOAD=") + library};
+    argv.insert(argv.end(), command.begin(), command.end());
+    return argv;
 }
 
 // The pause holds for a while, and then the key ends the program with the status given,
@@ -113,11 +124,18 @@ INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::Values(
     Key{"alt_letter", {"\x1bx"}},
     Key{"alt_utf8_letter", {"\x1b\xc3\xa9"}},
     Key{"rxvt_alt_arrow", {"\x1b\x1b[A"}},
+    Key{"key_after_three_escapes_stays", {"\x1b\x1b\x1bz"}, "z"},
     Key{"two_byte_utf8", {"\xc3\xa9"}},
     Key{"four_byte_utf8", {"\xf0\x9f\x98\x80"}},
+    Key{"four_byte_utf8_of_a_late_plane", {"\xf3\xb0\x80\x80"}},
     Key{"ctrl_s", {"\x13"}},
     Key{"next_key_stays", {"ab"}, "b"},
-    Key{"key_after_arrow_stays", {"\x1b[Cz"}, "z"}),
+    Key{"key_after_arrow_stays", {"\x1b[Cz"}, "z"},
+    // The letter O and the bracket, on their own, are keys, not the start of a sequence.
+    Key{"key_after_letter_o_stays", {"Oz"}, "z"},
+    Key{"key_after_bracket_stays", {"[z"}, "z"},
+    // The rest of an arrow 20 ms after its Escape, well inside the programs' own 100 ms.
+    Key{"arrow_in_two_parts_within_the_programs_wait", {"\x1b", "[A"}}),
     [](const testing::TestParamInfo<Key>& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -253,6 +271,16 @@ INSTANTIATE_TEST_SUITE_P(Table, SignalKeys,
                              return std::string(sigabbrev_np(info.param.signal_number));
                          });
 
+// A signal's name, the real-time ones too, which have none of their own.
+std::string signal_name(int signal_number)
+{
+    if (signal_number == SIGRTMIN)
+        return "RTMIN";
+    if (signal_number == SIGRTMAX)
+        return "RTMAX";
+    return sigabbrev_np(signal_number);
+}
+
 class EndingSignal : public testing::TestWithParam<int> {};
 
 // A signal from another process whose default action ends the process ends it, by that
@@ -269,26 +297,95 @@ TEST_P(EndingSignal, PutsTheTerminalBack)
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
                          testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
                                          SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
-                                         SIGABRT),
+                                         SIGABRT, SIGILL, SIGTRAP, SIGBUS, SIGFPE, SIGSEGV, SIGSYS,
+                                         SIGPOLL, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMAX),
                          [](const testing::TestParamInfo<int>& info) {
-                             return std::string(sigabbrev_np(info.param));
+                             return signal_name(info.param);
                          });
 
 // A signal the program was started to ignore, as under nohup, stays ignored at the pause.
 TEST(Signals, IgnoredAtStartStayIgnored)
 {
-    Terminal terminal(command("celsius_to_fahrenheit"), Start().ignoring({SIGHUP, SIGINT}));
+    Terminal terminal(command("celsius_to_fahrenheit"),
+                      Start().ignoring({SIGHUP, SIGINT, SIGPROF}));
     bring_to_pause(terminal);
     terminal.send_signal(SIGHUP);
+    terminal.send_signal(SIGPROF);
     terminal.type("\x03");
     expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 300ms);
 }
+
+// A signal that comes while the pause waits for the rest of a key (after an Escape) acts as at
+// any other moment of the pause.
+TEST(Signals, ActWhileTheRestOfAKeyIsAwaited)
+{
+    Terminal terminal({PAUSE_PROBE, "10000"});
+    ASSERT_TRUE(terminal.screen_shows("ready"));
+    ASSERT_TRUE(terminal.pausing());
+    terminal.type("\x1b");
+    std::this_thread::sleep_for(300ms);
+    terminal.send_signal(SIGTERM);
+    EXPECT_TRUE(ended_by(terminal.wait(), SIGTERM));
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+
+#ifdef SIGNALLED_BEFORE_A_SLEEP
+// A signal that comes while the pause is busy, after its look at which signals have come and
+// before it sleeps (here while it waits for the rest of a key after an Escape), is not lost: it
+// wakes that sleep at once, and ends the program.
+TEST(Signals, ComingWhileThePauseIsBusyAreNotLost)
+{
+    Terminal terminal(preloading(SIGNALLED_BEFORE_A_SLEEP, {PAUSE_PROBE, "10000"}));
+    ASSERT_TRUE(terminal.screen_shows("ready"));
+    ASSERT_TRUE(terminal.pausing());
+    terminal.type("\x1b");
+    EXPECT_TRUE(ended_by(terminal.wait(5s), SIGTERM));
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+#endif
+
+// The times the program has given up the processor, as Linux counts them.
+long context_switches(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    long total = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.find("ctxt_switches:") != std::string::npos)
+            total += std::stol(line.substr(line.find(':') + 1));
+    return total;
+}
+
+// The pause sleeps: in a second of it the program wakes about ten times, for its look at who
+// has the terminal, not hundreds.
+TEST(Terminal, PauseSleeps)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"));
+    bring_to_pause(terminal);
+    const long before = context_switches(terminal.pid());
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(context_switches(terminal.pid()) - before, 100);
+    expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 0ms);
+}
+
+#ifdef SIGNALLED_AT_THE_CLOSE
+// After the pause the signals have their own actions back: one that comes as the program ends
+// ends it by its default action.
+TEST(Signals, HaveTheirActionsBackAfterThePause)
+{
+    Terminal terminal(preloading(SIGNALLED_AT_THE_CLOSE, command("celsius_to_fahrenheit")));
+    bring_to_pause(terminal);
+    terminal.type("k");
+    EXPECT_TRUE(ended_by(terminal.wait(), SIGTERM));
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+#endif
 
 // What the shell does with the terminal while the program is stopped.
 enum class Shell {
     leaves,    // nothing: the mode the program left (a SIGSTOP that no shell answered)
     restores,  // puts back the mode it keeps for the job, as shells do after SIGSTOP
-    changes,   // a new mode, as `stty intr ^X -ixon` typed at the prompt makes
+    changes,   // a new mode, as `stty intr ^X -ixon min 5 time 3` typed at the prompt makes
+    tweaks,    // one setting of the mode the program left, as `stty -F /dev/pts/N -icrnl`
 };
 
 struct Stop {
@@ -307,6 +404,8 @@ termios changed_by_stty(termios mode)
 {
     mode.c_cc[VINTR] = '\x18';
     mode.c_iflag &= ~IXON;
+    mode.c_cc[VMIN] = 5;
+    mode.c_cc[VTIME] = 3;
     return mode;
 }
 
@@ -315,7 +414,7 @@ class Stopped : public testing::TestWithParam<Stop> {};
 // Stopped at the pause by a signal it can catch, the program leaves the terminal to the shell
 // in its normal mode; SIGSTOP cannot be caught, so the program finds whatever mode the shell
 // left. fg brings the pause back, and a key then ends it, leaving the terminal in the mode it
-// found on fg, which is the shell's from then on.
+// found on fg, which is the shell's from then on unless it is the pause mode unchanged.
 TEST_P(Stopped, PauseAgainOnFg)
 {
     const Stop& stop = GetParam();
@@ -330,8 +429,12 @@ TEST_P(Stopped, PauseAgainOnFg)
     if (stop.signal_number != SIGSTOP) {
         EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
     }
-    const termios normal = stop.shell == Shell::changes ? changed_by_stty(terminal.mode_before())
-                                                        : terminal.mode_before();
+    termios normal = stop.shell == Shell::changes ? changed_by_stty(terminal.mode_before())
+                                                  : terminal.mode_before();
+    if (stop.shell == Shell::tweaks) {
+        normal = terminal.mode();
+        normal.c_iflag &= ~ICRNL;
+    }
     if (stop.shell != Shell::leaves)
         terminal.set_mode(normal);
 
@@ -350,7 +453,9 @@ INSTANTIATE_TEST_SUITE_P(Table, Stopped, testing::Values(
     Stop{"sigttou", nullptr, SIGTTOU},
     Stop{"sigstop_unanswered", nullptr, SIGSTOP},
     Stop{"sigstop", nullptr, SIGSTOP, Shell::restores},
-    Stop{"sigstop_then_stty", nullptr, SIGSTOP, Shell::changes}),
+    Stop{"sigstop_then_stty", nullptr, SIGSTOP, Shell::changes},
+    // Even with echo and line mode still off, the mode so changed is the normal one from then.
+    Stop{"sigstop_then_stty_of_the_pause_mode", nullptr, SIGSTOP, Shell::tweaks}),
     [](const testing::TestParamInfo<Stop>& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -387,6 +492,56 @@ INSTANTIATE_TEST_SUITE_P(Fg, ContinuedBehind, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "at_once" : "once_stopped");
                          });
+
+#ifdef STOPPED_BEFORE_THE_KEY_IS_READ
+// Stopped (SIGSTOP) between the wait that saw the key and its read, and continued behind the
+// shell (bg): the read is refused there, and the program stops as any reader behind the
+// foreground does; fg brings the pause back, and the key, still unread, ends it.
+TEST(ContinuedBehind, StopsWhenStoppedBeforeTheKeyIsRead)
+{
+    Terminal terminal(preloading(STOPPED_BEFORE_THE_KEY_IS_READ, command("celsius_to_fahrenheit")),
+                      Start().input_from_pipe("37\n"));
+    ASSERT_TRUE(terminal.screen_shows(CELSIUS_PROMPT CELSIUS_RESULT "98.599998"));
+    ASSERT_TRUE(terminal.pausing());
+    terminal.type("k");
+    int status = terminal.wait_stopped();
+    ASSERT_TRUE(status != -1 && WSTOPSIG(status) == SIGSTOP);
+    terminal.background();
+    status = terminal.wait_stopped();
+    ASSERT_TRUE(status != -1 && WSTOPSIG(status) == SIGTTIN);
+    terminal.foreground();
+    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    EXPECT_EQ(terminal.unread_input(), "");
+}
+#endif
+
+// Stopped at the pause with SIGHUP ignored (nohup), the terminal gone (its window closed), and
+// then continued: the program ends, as it does at a hang-up while it waits, instead of
+// stopping again for a terminal that cannot come back.
+TEST(Stopped, EndsWhenContinuedAfterAHangUp)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"), Start().ignoring({SIGHUP}));
+    bring_to_pause(terminal);
+    terminal.type("\x1a");
+    ASSERT_NE(terminal.wait_stopped(), -1);
+    terminal.hang_up();
+    terminal.background();
+    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+}
+
+// With SIGTTIN ignored at start a reader behind the foreground cannot stop: continued there
+// (bg), the program ends, leaving the shell's mode alone.
+TEST(ContinuedBehind, EndsWithSigttinIgnoredAtStart)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"), Start().ignoring({SIGTTIN}));
+    bring_to_pause(terminal);
+    terminal.type("\x1a");
+    ASSERT_NE(terminal.wait_stopped(), -1);
+    terminal.background();
+    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
 
 // Outside the foreground the terminal's mode is the foreground program's: an ending signal
 // that comes then ends the program without touching it.
@@ -475,6 +630,45 @@ INSTANTIATE_TEST_SUITE_P(Table, OutsideChanges, testing::Values(
     [](const testing::TestParamInfo<OutsideChange>& info) { return std::string(info.param.name); });
 // clang-format on
 
+#ifdef KEY_TAKEN_BY_ANOTHER_READER
+// Another reader of the terminal takes the key between the program's wait and its read (two
+// programs of one job at their pause): the pause goes on as before, the next key ends it, and
+// a signal still acts (the read does not wait for a key).
+TEST(Terminal, PauseGoesOnWhenAnotherReaderTakesTheKey)
+{
+    for (const bool by_key : {true, false}) {
+        Terminal terminal(
+            preloading(KEY_TAKEN_BY_ANOTHER_READER, command("celsius_to_fahrenheit")));
+        bring_to_pause(terminal);
+        terminal.type("a");
+        if (by_key) {
+            expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 300ms);
+            EXPECT_EQ(terminal.unread_input(), "");
+        } else {
+            std::this_thread::sleep_for(300ms);
+            terminal.send_signal(SIGTERM);
+            EXPECT_TRUE(ended_by(terminal.wait(), SIGTERM));
+            EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+        }
+    }
+}
+#endif
+
+// In a PID namespace of its own (unshare -p, a container started from a terminal) the
+// terminal's foreground and the program's own group are both outside it, and both read as 0:
+// the program is in the foreground all the same, and pauses.
+TEST(Terminal, PausesInAPidNamespace)
+{
+    if (std::system("unshare -r -p -f true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "unshare -r -p -f cannot make a PID namespace here";
+    std::vector<std::string> argv = {"unshare", "-r", "-p", "-f"};
+    for (const std::string& word : command("celsius_to_fahrenheit"))
+        argv.push_back(word);
+    Terminal terminal(argv);
+    bring_to_pause(terminal);
+    expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 300ms);
+}
+
 // A parent that leaks descriptors puts the program's terminal above the range select takes.
 TEST(Terminal, PausesWithManyInheritedDescriptors)
 {
@@ -483,15 +677,38 @@ TEST(Terminal, PausesWithManyInheritedDescriptors)
     expect_key_ends_pause(terminal, terminal.mode_before());
 }
 
-// Standard input that cannot be read is an error of its own, shown before the pause.
-TEST(ReadError, IsShownAndThePauseFollows)
+// Standard input that cannot be read is an error of its own, shown before the pause: a
+// directory, or no standard input at all (`prog <&-`), where the terminal the pause opens takes
+// descriptor 0.
+struct Unreadable {
+    const char* name;
+    Start start;
+    const char* reason;
+};
+
+void PrintTo(const Unreadable& u, std::ostream* os)
 {
-    Terminal terminal(command("celsius_to_fahrenheit"), Start().input_from_directory());
-    const char* shown = CELSIUS_PROMPT "celsius_to_fahrenheit: " READ_ERROR ": Is a directory\r\n";
+    *os << u.name;
+}
+
+class ReadError : public testing::TestWithParam<Unreadable> {};
+
+TEST_P(ReadError, IsShownAndThePauseFollows)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"), GetParam().start);
+    const std::string shown = CELSIUS_PROMPT "celsius_to_fahrenheit: " READ_ERROR ": " +
+                              std::string(GetParam().reason) + "\r\n";
     ASSERT_TRUE(terminal.screen_shows(shown));
     expect_key_ends_pause(terminal, terminal.mode_before(), "k", 1);
     EXPECT_EQ(terminal.screen(), shown);
 }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, ReadError, testing::Values(
+    Unreadable{"directory", Start().input_from_directory(), "Is a directory"},
+    Unreadable{"closed", Start().input_closed(), "Bad file descriptor"}),
+    [](const testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // Each program brought to its pause: what is typed, the last text it shows, and the first line
 // it shows before it reads what is typed; found from its runs through pipes with its example
@@ -572,20 +789,65 @@ TEST_P(EveryProgram, EndsAtAHangUpWithSighupIgnored)
 }
 
 #ifdef LEAVING_LAUNCHER
+// The command under sh that starts it through the launcher, which ends while it waits.
+std::vector<std::string> launched(const std::vector<std::string>& command)
+{
+    std::vector<std::string> argv = {"/bin/sh", "-c", LEAVING_LAUNCHER " \"$@\"; exec sleep 60",
+                                     "sh"};
+    argv.insert(argv.end(), command.begin(), command.end());
+    return argv;
+}
+
 // The program that started this one ends while it waits, and nobody takes the terminal back
 // (a script that goes on with something else, in the same foreground): the pause ends all the
 // same, with the terminal's mode put back, as it must be before a shell that takes the terminal
 // back reads it.
 TEST_P(EveryProgram, EndsWhenItsLauncherEnds)
 {
-    std::vector<std::string> argv = {"/bin/sh", "-c", LEAVING_LAUNCHER " \"$@\"; exec sleep 60",
-                                     "sh"};
-    for (const std::string& word : command(paused_.program))
-        argv.push_back(word);
-    Terminal terminal(argv);
+    Terminal terminal(launched(command(paused_.program)));
     bring_to_pause(terminal, paused_);
     EXPECT_TRUE(terminal.mode_comes_to(terminal.mode_before(), 20s));
     EXPECT_EQ(terminal.unread_input(), "");
+}
+
+// The same with SIGCHLD, the signal that tells the program of it, ignored at start (by env,
+// after sh, which would give it its default action back).
+TEST(Terminal, PauseEndsWhenItsLauncherEndsWithSigchldIgnoredAtStart)
+{
+    std::vector<std::string> argv = {"/usr/bin/env", "--ignore-signal=CHLD"};
+    for (const std::string& word : command("celsius_to_fahrenheit"))
+        argv.push_back(word);
+    Terminal terminal(launched(argv));
+    bring_to_pause(terminal);
+    EXPECT_TRUE(terminal.mode_comes_to(terminal.mode_before(), 20s));
+}
+#endif
+
+#if defined(LEAVING_LAUNCHER) && defined(PARENT_GONE_BEFORE_THE_NOTICE)
+// The launcher ends just before the program asks to be told of it, at the start of the pause:
+// the program knows all the same, and does not pause.
+TEST(Launcher, EndedAsThePauseBeginsNoPause)
+{
+    Terminal terminal(
+        launched(preloading(PARENT_GONE_BEFORE_THE_NOTICE, command("celsius_to_fahrenheit"))));
+    ASSERT_TRUE(terminal.screen_shows(CELSIUS_PROMPT));
+    terminal.type("37\n");
+    ASSERT_TRUE(terminal.screen_shows(CELSIUS_RESULT "98.599998"));
+    EXPECT_FALSE(terminal.pausing(1s));
+    terminal.type("k");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    EXPECT_EQ(terminal.unread_input(), "k");
+}
+
+// The terminal's mode is back the moment the launcher ends, in the signal's handler, before
+// its shell can read it: not once the program goes on after its wait, which a loaded machine
+// may hold (here for five seconds).
+TEST(Launcher, ItsEndPutsTheModeBackAtOnce)
+{
+    Terminal terminal(launched(preloading(SLOW_AFTER_A_SIGNAL, command("celsius_to_fahrenheit"))));
+    bring_to_pause(terminal);
+    EXPECT_TRUE(terminal.mode_comes_to(terminal.mode_before(), 2500ms));
 }
 #endif
 
@@ -607,10 +869,7 @@ TEST_P(EveryProgram, KeepsAChangeMadeFromOutside)
 #ifdef TERMINAL_TAKEN_AT_FIRST_CHANGE
 std::vector<std::string> taken_at_first_change(const std::string& program)
 {
-    std::vector<std::string> argv = {"/usr/bin/env", "LD_PRELOAD=" TERMINAL_TAKEN_AT_FIRST_CHANGE};
-    for (const std::string& word : command(program))
-        argv.push_back(word);
-    return argv;
+    return preloading(TERMINAL_TAKEN_AT_FIRST_CHANGE, command(program));
 }
 
 // The terminal passes to the shell just before the program first sets its pause mode: the
