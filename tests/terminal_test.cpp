@@ -382,10 +382,11 @@ TEST(Signals, HaveTheirActionsBackAfterThePause)
 
 // What the shell does with the terminal while the program is stopped.
 enum class Shell {
-    leaves,    // nothing: the mode the program left (a SIGSTOP that no shell answered)
-    restores,  // puts back the mode it keeps for the job, as shells do after SIGSTOP
-    changes,   // a new mode, as `stty intr ^X -ixon min 5 time 3` typed at the prompt makes
-    tweaks,    // one setting of the mode the program left, as `stty -F /dev/pts/N -icrnl`
+    leaves,          // nothing: the mode the program left (a SIGSTOP that no shell answered)
+    restores,        // puts back the mode it keeps for the job, as shells do after SIGSTOP
+    changes,         // a new mode, as `stty intr ^X -ixon min 5 time 3` typed at the prompt makes
+    tweaks,          // one setting of the mode the program left, as `stty -F /dev/pts/N -icrnl`
+    tweaks_control,  // one control setting of it, as `stty -F /dev/pts/N cstopb`
 };
 
 struct Stop {
@@ -435,6 +436,10 @@ TEST_P(Stopped, PauseAgainOnFg)
         normal = terminal.mode();
         normal.c_iflag &= ~ICRNL;
     }
+    if (stop.shell == Shell::tweaks_control) {
+        normal = terminal.mode();
+        normal.c_cflag |= CSTOPB;
+    }
     if (stop.shell != Shell::leaves)
         terminal.set_mode(normal);
 
@@ -455,7 +460,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Stopped, testing::Values(
     Stop{"sigstop", nullptr, SIGSTOP, Shell::restores},
     Stop{"sigstop_then_stty", nullptr, SIGSTOP, Shell::changes},
     // Even with echo and line mode still off, the mode so changed is the normal one from then.
-    Stop{"sigstop_then_stty_of_the_pause_mode", nullptr, SIGSTOP, Shell::tweaks}),
+    Stop{"sigstop_then_stty_of_the_pause_mode", nullptr, SIGSTOP, Shell::tweaks},
+    Stop{"sigstop_then_stty_of_the_pause_modes_control", nullptr, SIGSTOP, Shell::tweaks_control}),
     [](const testing::TestParamInfo<Stop>& info) { return std::string(info.param.name); });
 // clang-format on
 
