@@ -161,6 +161,8 @@ INSTANTIATE_TEST_SUITE_P(MetresReading, Converters, testing::Values(
     Exchange{m, "654560000\n", "2147480448", 0},
     Exchange{m, "654570000\n", "2147513256", 0},
     Exchange{m, "-2147483649\n", nullptr, 1, out_of_range},
+    // The digits of -2147483648 and one more: out of range, not wrapped back into it.
+    Exchange{m, "-21474836480\n", nullptr, 1, out_of_range},
     Exchange{m, " \n\n", nullptr, 1, no_integer},
     Exchange{m, "+\n", nullptr, 1, no_integer},
     Exchange{m, ".5\n", nullptr, 1, no_integer}));
