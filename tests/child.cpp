@@ -1,4 +1,5 @@
 #include "child.h"
+#include "failing_input.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -113,25 +114,6 @@ pid_t spawn(const std::vector<std::string>& argv, int in, int out, int err)
 }
 
 namespace {
-
-// A descriptor that reads bytes and then fails with EIO: the master side of a pseudo-terminal
-// whose other side wrote the bytes, unchanged, and closed.
-int failing_input(std::string_view bytes)
-{
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
-        throw std::runtime_error("no pseudo-terminal");
-    const int other = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    termios raw;
-    if (other < 0 || tcgetattr(other, &raw) != 0)
-        throw std::runtime_error("no pseudo-terminal");
-    cfmakeraw(&raw);
-    tcsetattr(other, TCSANOW, &raw);
-    if (write(other, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-        throw std::runtime_error("pseudo-terminal full");
-    close(other);
-    return master;
-}
 
 // A pipe of one page, full to the last byte, and non-blocking, as a parent that set O_NONBLOCK
 // may leave it.

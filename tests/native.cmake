@@ -62,7 +62,7 @@ if(GTest_FOUND)
     # code is built at -O1 in the optimised builds, where -O3 took terminal_test.cpp alone 15 s.
     set(test_code_optimisation $<$<NOT:$<CONFIG:Debug>>:-O1>)
     # Runs the programs under test as separate processes, through pipes or a pseudo-terminal.
-    add_library(child STATIC child.cpp test_main.cpp)
+    add_library(child STATIC child.cpp failing_input.cpp test_main.cpp)
     target_link_libraries(child PUBLIC GTest::gtest)
     target_compile_options(child PUBLIC ${test_code_optimisation})
 
@@ -119,7 +119,7 @@ if(GTest_FOUND)
     gtest_discover_tests(key_bytes_tests DISCOVERY_MODE PRE_TEST)
 
     # The reading of a number, against its rule, glibc's sscanf and MPFR.
-    add_executable(number_reader_tests number_reader_test.cpp)
+    add_executable(number_reader_tests number_reader_test.cpp failing_input.cpp)
     target_link_libraries(number_reader_tests PRIVATE console GTest::gtest_main)
     target_compile_options(number_reader_tests PRIVATE ${test_code_optimisation})
     if(TARGET mpfr)

@@ -4,6 +4,7 @@
 // is the one MPFR rounds the taken text to, a byte-order mark at the start says how the text
 // is written, and a descriptor is read whatever its reads return.
 
+#include "failing_input.h"
 #include "number_reader.h"
 #include "reader_corpus.h"
 #include "scanf_reference.h"
@@ -365,31 +366,12 @@ bool sleeping(pid_t thread)
     return read && state == 'S';
 }
 
-// A descriptor that reads bytes and then fails with EIO: the master side of a pseudo-terminal
-// whose other side wrote the bytes, unchanged, and closed.
-int failing_after(std::string_view bytes)
-{
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
-        throw std::runtime_error("no pseudo-terminal");
-    const int other = open(ptsname(master), O_RDWR | O_NOCTTY);
-    termios raw;
-    if (other < 0 || tcgetattr(other, &raw) != 0)
-        throw std::runtime_error("no pseudo-terminal");
-    cfmakeraw(&raw);
-    tcsetattr(other, TCSANOW, &raw);
-    if (write(other, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-        throw std::runtime_error("pseudo-terminal full");
-    close(other);
-    return master;
-}
-
 // A failed read after a byte-order mark cut short is no failure of the reading: there is no
 // number, and no error to report; after the whole mark it is the read error it was.
 TEST(DescriptorReads, FailAfterAMarkCutShortAsNoNumber)
 {
     for (const std::string_view cut_short : {"\xef", "\xef\xbb", "\xff", "\xfe"}) {
-        const int fd = failing_after(cut_short);
+        const int fd = failing_input(cut_short);
         Input input(fd);
         float value = 0;
         EXPECT_EQ(console::read_float(input, value).status, ReadStatus::no_number)
@@ -397,7 +379,7 @@ TEST(DescriptorReads, FailAfterAMarkCutShortAsNoNumber)
         EXPECT_EQ(input.error(), -1);
         close(fd);
     }
-    const int fd = failing_after("\xef\xbb\xbf");
+    const int fd = failing_input("\xef\xbb\xbf");
     Input input(fd);
     std::int32_t whole = 0;
     const console::Reading read = console::read_whole_number(input, whole);
