@@ -15,7 +15,8 @@ list(APPEND sub_build_sources ${PROJECT_SOURCE_DIR}/CMakeLists.txt ${PROJECT_SOU
 # CMAKE_ARGS) and run there by the command in RUNNER, whose program TOOL must exist; where
 # either is missing, a skipped test says so, with INSTALL, the command that brings them.
 # PAUSE_ONLY: a build that differs only in its pause gets the terminal tests alone; NOT_THERE,
-# ":" and a GoogleTest pattern, the pipe tests that cannot run there.
+# ":" and GoogleTest patterns, the pipe tests that cannot run there (FailedWrite.* where a
+# runner starts the programs).
 # verify_all_inputs runs there too, on a sample: VERIFY self checks that platform's native path
 # against its software path; VERIFY digests compares its results with this machine's; either
 # fails unless the arithmetic takes the path ARITHMETIC (x87 or software) there. TERMINAL names
@@ -153,7 +154,7 @@ if(CROSS_TESTS)
         TOOL /usr/lib/wine/wine64 RUNNER ${wine} /usr/lib/wine/wine64 SUFFIX .exe
         TEST_ARGS --crlf VERIFY self ARITHMETIC x87 FIXTURE wine CONSOLE *
         # Wine reads a pseudo-terminal's master side, these tests' failing input, as no file.
-        NOT_THERE :*FailingRead*
+        NOT_THERE :*FailingRead*:FailedWrite.*
         ZIP console-programs-${PROJECT_VERSION}-win64.zip WINDRES x86_64-w64-mingw32-windres)
     # README.txt's commands, as cmd runs them.
     if(TARGET windows_programs)
@@ -168,11 +169,11 @@ if(CROSS_TESTS)
         "apt-get install g++-mingw-w64-i686 wine32:i386, after dpkg --add-architecture i386"
         TOOL /usr/lib/wine/wine RUNNER ${wine} /usr/lib/wine/wine SUFFIX .exe
         TEST_ARGS --crlf VERIFY self ARITHMETIC x87 FIXTURE wine CONSOLE Programs/Console.*/celsius_letter
-        NOT_THERE :*FailingRead*
+        NOT_THERE :*FailingRead*:FailedWrite.*
         ZIP console-programs-${PROJECT_VERSION}-win32.zip WINDRES i686-w64-mingw32-windres)
     # 64-bit ARM Linux under qemu's user-mode emulation: long double is a quad there.
     cross_platform_tests(aarch64 aarch64-linux-gnu aarch64-linux-gnu-g++ "apt-get install g++-aarch64-linux-gnu qemu-user"
-        TOOL /usr/bin/qemu-aarch64 RUNNER /usr/bin/qemu-aarch64 -L /usr/aarch64-linux-gnu
+        TOOL /usr/bin/qemu-aarch64 RUNNER /usr/bin/qemu-aarch64 -L /usr/aarch64-linux-gnu NOT_THERE :FailedWrite.*
         VERIFY digests ARITHMETIC software)
     # 32-bit x86 Linux, run by this machine's kernel (qemu-i386 hangs in pthread_create): the
     # x87 path under the i386 ABI, where a float comes back in an x87 register.
@@ -181,12 +182,12 @@ if(CROSS_TESTS)
         TOOL /usr/lib/i386-linux-gnu/libstdc++.so.6 VERIFY digests ARITHMETIC x87)
     # Big-endian, long double a quad: the software path and every assumption of byte order.
     cross_platform_tests(s390x s390x-linux-gnu s390x-linux-gnu-g++ "apt-get install g++-s390x-linux-gnu qemu-user"
-        TOOL /usr/bin/qemu-s390x RUNNER /usr/bin/qemu-s390x -L /usr/s390x-linux-gnu
+        TOOL /usr/bin/qemu-s390x RUNNER /usr/bin/qemu-s390x -L /usr/s390x-linux-gnu NOT_THERE :FailedWrite.*
         VERIFY digests ARITHMETIC software)
     # long double is IBM's double-double, neither the 80-bit format nor a quad.
     cross_platform_tests(ppc64le powerpc64le-linux-gnu powerpc64le-linux-gnu-g++
         "apt-get install g++-powerpc64le-linux-gnu qemu-user"
-        TOOL /usr/bin/qemu-ppc64le RUNNER /usr/bin/qemu-ppc64le -L /usr/powerpc64le-linux-gnu
+        TOOL /usr/bin/qemu-ppc64le RUNNER /usr/bin/qemu-ppc64le -L /usr/powerpc64le-linux-gnu NOT_THERE :FailedWrite.*
         VERIFY digests ARITHMETIC software)
 
     # The pause as macOS has it, on pselect, built here where its logic can be run: the

@@ -241,12 +241,11 @@ INSTANTIATE_TEST_SUITE_P(Converters, Prompt, testing::Values(c, m),
 
 // The prompt's write fails (standard output a non-blocking pipe, full at the start) and later
 // ones go through once the pipe is read: the failure is reported all the same, without a
-// reason, since errno of the write that failed is gone by then.
+// reason, since errno of the write that failed is gone by then. Not made for a platform run
+// by a runner (Wine, qemu): the wait for the program's read looks at the system call of the
+// process it starts, which is then the runner's.
 TEST(FailedWrite, IsReportedThoughLaterWritesGoThrough)
 {
-    if (!programs.runner.empty())
-        GTEST_SKIP() << "the wait for the program's read of its input looks at its system call, "
-                        "which a runner's own process stands in for";
     Child child(programs.command("celsius_to_fahrenheit"), Output::full_pipe);
     ASSERT_TRUE(child.waiting_for_input(20s));
     ASSERT_TRUE(child.read_until(std::string(full_pipe_size, 'x'), 20s));
