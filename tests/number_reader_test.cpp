@@ -279,6 +279,23 @@ INSTANTIATE_TEST_SUITE_P(Table, ByteOrderMark, testing::Values(
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 // clang-format on
 
+// A character given back comes again from the next call, and is counted as taken once, in
+// bytes and in UTF-16 alike; the one after it follows.
+TEST(Input, GivesTheCharacterGivenBackAgain)
+{
+    for (const std::string_view text : {"ab"sv, "\377\376a\0b\0"sv}) {
+        const std::size_t mark = text.size() == 2 ? 0 : 2, size = text.size() == 2 ? 1 : 2;
+        Input input(text);
+        ASSERT_EQ(input.next(), 'a');
+        input.give_back('a');
+        EXPECT_EQ(input.taken(), mark) << shown(std::string(text));
+        EXPECT_EQ(input.next(), 'a');
+        EXPECT_EQ(input.taken(), mark + size);
+        EXPECT_EQ(input.next(), 'b');
+        EXPECT_EQ(input.taken(), mark + 2 * size);
+    }
+}
+
 // The descriptor path: a pipe, or a socket that gives one byte for each read.
 class Descriptor {
 public:
