@@ -29,6 +29,13 @@ command -v eu-strip >/dev/null ||
     { debuginfo=(--undefine _enable_debug_packages); echo "no debuginfo package: eu-strip is missing (apt-get install elfutils)"; }
 jobs=()
 [ -z "${JOBS:-}" ] || jobs=(--define "_smp_build_ncpus $JOBS")
-rpmbuild -tb --nodeps --load "$here/fedora-rpm-macros" --define "_topdir $out" --define "__os_install_post $post" \
+# rpm 4.20 makes the debuginfo packages itself; an older one is asked to, as Fedora asked it.
+macros=(--load "$here/fedora-rpm-macros")
+rpm_version=$(rpm --version | sed -n 's/^RPM version \([0-9]*\)\.\([0-9]*\).*/\1 \2/p')
+read -r major minor <<<"$rpm_version"
+if [ "$major" -lt 4 ] || { [ "$major" -eq 4 ] && [ "$minor" -lt 20 ]; }; then
+    macros+=(--load "$here/rpm-debuginfo-before-4.20")
+fi
+rpmbuild -tb --nodeps "${macros[@]}" --define "_topdir $out" --define "__os_install_post $post" \
     "${reproducible[@]}" "${debuginfo[@]}" "${jobs[@]}" "$@" "$out/console-programs-$version.tar.gz" >"$out/rpmbuild.log" 2>&1 ||
     { tail -n 30 "$out/rpmbuild.log"; echo "rpmbuild failed"; exit 1; }
