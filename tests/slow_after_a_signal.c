@@ -37,3 +37,12 @@ int pselect(int nfds, fd_set* readfds, fd_set* writefds, fd_set* exceptfds,
         hold();
     return ready;
 }
+
+/* Where the program is built with _FORTIFY_SOURCE and the C library fortifies ppoll for its
+   compiler (glibc 2.40 and later do for Clang), it calls this checked variant instead. */
+int __ppoll_chk(struct pollfd* fds, nfds_t nfds, const struct timespec* timeout, const sigset_t* ss,
+                size_t fds_size)
+{
+    (void)fds_size;
+    return ppoll(fds, nfds, timeout, ss);
+}

@@ -15,3 +15,11 @@ ssize_t read(int fd, void* buf, size_t nbytes)
     }
     return real_read(fd, buf, nbytes);
 }
+
+/* Where the program is built with _FORTIFY_SOURCE and the C library fortifies read for its
+   compiler (glibc 2.40 and later do for Clang), it calls this checked variant instead. */
+ssize_t __read_chk(int fd, void* buf, size_t nbytes, size_t buf_size)
+{
+    (void)buf_size;
+    return read(fd, buf, nbytes);
+}
