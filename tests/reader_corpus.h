@@ -154,6 +154,12 @@ private:
         texts.push_back(zeros_between("16777217.", 300, "1"));
         texts.push_back(zeros_between("0x1000001.", 300, "1"));
         texts.push_back(zeros_between("1.000000059604644775390625", 200, "1"));
+        // The same midpoint decided by the first digit beyond the kept ones, a nonzero one.
+        texts.push_back(zeros_between("1.000000059604644775390625", 175, "1"));
+        // Half the least subnormal and a little more, in all 64 bits of the hexadecimal digits
+        // kept: it rounds up to the least subnormal, not down to zero.
+        texts.push_back("0x8000000000000001p-213");
+        texts.push_back("-0x8000000000000001p-213");
         texts.push_back(zeros_between("-16777217", 250, "1e-251"));
         // Whole numbers at the ends of the 32-bit range and beyond.
         for (const char* text : {"2147483647", "2147483648", "-2147483648", "-2147483649", "+0",
