@@ -33,6 +33,7 @@ pid_t tcgetpgrp(int fd)
 
 /* Where the program is built with _FORTIFY_SOURCE and the C library fortifies read for its
    compiler (glibc 2.40 and later do for Clang), it calls this checked variant instead. */
+/* NOLINTNEXTLINE(bugprone-reserved-identifier): the C library's own name, stood in for. */
 ssize_t __read_chk(int fd, void* buf, size_t nbytes, size_t buf_size)
 {
     (void)buf_size;

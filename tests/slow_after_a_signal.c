@@ -40,6 +40,7 @@ int pselect(int nfds, fd_set* readfds, fd_set* writefds, fd_set* exceptfds,
 
 /* Where the program is built with _FORTIFY_SOURCE and the C library fortifies ppoll for its
    compiler (glibc 2.40 and later do for Clang), it calls this checked variant instead. */
+/* NOLINTNEXTLINE(bugprone-reserved-identifier): the C library's own name, stood in for. */
 int __ppoll_chk(struct pollfd* fds, nfds_t nfds, const struct timespec* timeout, const sigset_t* ss,
                 size_t fds_size)
 {

@@ -1,5 +1,8 @@
 /* Preloaded into a program, stops it (SIGSTOP) just before its first read of a terminal, as a
    stop from outside may at that moment: between its wait, which saw the key, and the read. */
+/* The wrappers below stand for the C library's own read, not for the inline one that
+   _FORTIFY_SOURCE declares. */
+#undef _FORTIFY_SOURCE
 #include <dlfcn.h>
 #include <signal.h>
 #include <unistd.h>
@@ -18,6 +21,7 @@ ssize_t read(int fd, void* buf, size_t nbytes)
 
 /* Where the program is built with _FORTIFY_SOURCE and the C library fortifies read for its
    compiler (glibc 2.40 and later do for Clang), it calls this checked variant instead. */
+/* NOLINTNEXTLINE(bugprone-reserved-identifier): the C library's own name, stood in for. */
 ssize_t __read_chk(int fd, void* buf, size_t nbytes, size_t buf_size)
 {
     (void)buf_size;
