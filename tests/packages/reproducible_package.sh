@@ -7,11 +7,11 @@
 # a toolchain file the package that build makes (a ZIP for Windows, a tarball or an RPM with the
 # GENERATOR given, or several separated by commas), configured with the CMAKE_ARGS given.
 # Each build uses the processors CTest gave the test.
-# Usage: tests/reproducible_package.sh SOURCE_DIR [TOOLCHAIN_FILE [GENERATOR [CMAKE_ARGS...]]]
+# Usage: tests/packages/reproducible_package.sh SOURCE_DIR [TOOLCHAIN_FILE [GENERATOR [CMAKE_ARGS...]]]
 set -euo pipefail
 
 unset SOURCE_DATE_EPOCH
-# shellcheck source=tests/package_helpers.sh
+# shellcheck source=tests/packages/package_helpers.sh
 . "$(dirname "$0")/package_helpers.sh"
 jobs=$(processors)
 source=$(realpath "$1")
@@ -62,7 +62,7 @@ build() {
     for each in "${generators[@]}"; do
         if [ "$each" = RPM ]; then
             # rpmbuild's, from a source tarball of the copy, the static build through this Zig.
-            JOBS=$jobs "$tests/../packaging/build_rpm.sh" "$1" "$1-rpm" --with static --define "zig $compiler"
+            JOBS=$jobs "$tests/../../packaging/build_rpm.sh" "$1" "$1-rpm" --with static --define "zig $compiler"
         else
             (cd "$1/build" && cpack -G "$each" >/dev/null 2>&1)
         fi
@@ -71,12 +71,12 @@ build() {
 
 tests=$(realpath "$(dirname "$0")")
 compiler=$(sed -n 's/^-DZIG=//p' <<<"$(printf '%s\n' "${configure[@]}")")
-"$tests/../packaging/copy_project.sh" "$source" "$first_work/console-programs"
+"$tests/../../packaging/copy_project.sh" "$source" "$first_work/console-programs"
 build "$first_work/console-programs"
 second=$second_work/at/another/depth/console-programs
 # Copied by the caller, who can read the tree wherever it is (a clone in /root, say): the
 # second builder builds from its own copy, made with the second build's umask.
-(umask 027 && "$tests/../packaging/copy_project.sh" "$source" "$second")
+(umask 027 && "$tests/../../packaging/copy_project.sh" "$source" "$second")
 others=(env TZ=Asia/Ho_Chi_Minh)
 variations="path, tmpfs, time zone, umask"
 # Another user, where this runs as root and that user can run the compiler; Zig keeps its

@@ -7,11 +7,11 @@
 # the one filter of the static build's, requires nothing but rpm's own features, declares the musl it bundles, has no Group and the project's
 # changelog, marks both licences as such, and installs into a scratch root (never the system's),
 # runs from there and is removed again.
-# Usage: tests/static_packages.sh BUILD_DIR SOURCE_DIR ZIG PROGRAM...
+# Usage: tests/packages/static_packages.sh BUILD_DIR SOURCE_DIR ZIG PROGRAM...
 set -euo pipefail
 # The programs' texts, from the tests' one copy of them.
 # shellcheck source=tests/texts.sh
-. "$(dirname "$0")/texts.sh"
+. "$(dirname "$0")/../texts.sh"
 build=$(realpath "$1")
 source=$(realpath "$2")
 zig=$3
@@ -19,7 +19,7 @@ shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$*"; exit 1; }
-# shellcheck source=tests/package_helpers.sh
+# shellcheck source=tests/packages/package_helpers.sh
 . "$(dirname "$0")/package_helpers.sh"
 
 cpack -G TGZ --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
