@@ -70,6 +70,11 @@ public:
     int next();
     // Gives back the character next() returned last, which then comes again; nothing for end.
     void give_back(int c);
+    // Takes the decimal digits (hex digits where hex is set) that follow, as far as the block
+    // already read holds them, and returns them; what follows comes from next(), which reads
+    // on. Empty in UTF-16, or where a character was given back. The last digit taken counts as
+    // the one next() returned last. A long run of digits costs a test a byte, not a call.
+    std::string_view digits(bool hex);
     // The errno of a read that failed (0 where the C runtime does not say why), or -1.
     int error() const { return error_; }
     // How many bytes have been taken and not given back, a byte-order mark included.
