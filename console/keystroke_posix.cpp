@@ -22,6 +22,7 @@
 
 #include "key_bytes.h"
 #include "pause.h"
+#include "pause_testing.h"
 #include "pause_signals.h"
 #include "terminal_mode.h"
 
