@@ -51,12 +51,13 @@
 
 namespace console {
 
-// The characters of the input, one at a time, from a descriptor read in blocks of up to 4,096
-// bytes or from a text in memory. A byte-order mark at the very start says how the text is written: UTF-8's (EF BB BF)
+// The characters of the input, one at a time, from a descriptor in blocks or from a text in
+// memory. A byte-order mark at the very start says how the text is written: UTF-8's (EF BB BF)
 // is read past; UTF-16's, little-endian (FF FE) or big-endian (FE FF), makes each two bytes
 // that follow one character, given as its ASCII byte where it is one and as `other` where it
 // is not. Without a mark every byte is a character, as in ASCII and UTF-8 text. A mark that
-// begins and does not go on as one ends the input there.
+// begins and does not go on as one ends the input there. A block is one read of up to 4,096
+// bytes (buffer_), made when the one before is used up.
 class Input {
 public:
     static constexpr int end = -1;
