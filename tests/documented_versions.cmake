@@ -1,7 +1,8 @@
 # Every release file the pages name carries this release's version and architecture: the
 # project's version (project(), which the packages' versions are checked against), the Debian
 # revision of debian/changelog's latest entry, and the one architecture the commands are
-# written for, that of the static build's toolchain file (Debian's name for it in a .deb).
+# written for, that of the static build's toolchain file (Debian's name for it in a .deb). And
+# every version of a pinned tool they name is the one it is pinned to.
 # Usage: cmake -DVERSION=<project version> -DSOURCE_DIR=<source tree> -P documented_versions.cmake
 cmake_minimum_required(VERSION 3.25)
 file(STRINGS ${SOURCE_DIR}/debian/changelog first_line LIMIT_COUNT 1)
@@ -18,6 +19,18 @@ math(EXPR at "${at} + 1")
 list(GET debian_architectures ${at} debian_architecture)
 
 # The pages three folders deep at most, build folders aside.
+# The tools pinned to one version: Zig (cmake/find_zig.cmake), clang-format and clang-tidy
+# (tests/lint.sh).
+file(STRINGS ${SOURCE_DIR}/cmake/find_zig.cmake zig_line REGEX "^set\\(zig_version ")
+string(REGEX REPLACE "^set\\(zig_version ([^ )]+)\\)$" "\\1" zig_version "${zig_line}")
+file(STRINGS ${SOURCE_DIR}/tests/lint.sh pinned_line REGEX "pinned=\\(")
+string(REGEX REPLACE ".*\\[clang-format\\]=([^ )]+).*" "\\1" clang_format_version "${pinned_line}")
+string(REGEX REPLACE ".*\\[clang-tidy\\]=([^ )]+).*" "\\1" clang_tidy_version "${pinned_line}")
+set(pinned "ziglang==${zig_version}" "Zig ${zig_version}" "clang-format==${clang_format_version}"
+           "clang-tidy==${clang_tidy_version}"
+           "pinned (${clang_format_version} and ${clang_tidy_version})")
+string(JOIN ", " pinned_list ${pinned})
+
 file(GLOB pages RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.md ${SOURCE_DIR}/*/*.md ${SOURCE_DIR}/*/*/*.md)
 list(FILTER pages EXCLUDE REGEX "^(build|obj-)")
 list(APPEND pages packaging/README-linux.txt packaging/README-windows.txt)
@@ -33,6 +46,15 @@ foreach(page IN LISTS pages)
             string(REGEX REPLACE ".*[-_ ]" "" version "${name}")
             if(NOT version STREQUAL VERSION)
                 string(APPEND wrong "\n${page}: ${name} (the version is ${VERSION})")
+            endif()
+        endforeach()
+        # ziglang==0.15.2, Zig 0.15.2, clang-format==14.0.6, pinned (14.0.6 and 19.1.0)
+        string(REGEX MATCHALL "(ziglang==|Zig |clang-format==|clang-tidy==)[0-9][0-9.]*[0-9]|pinned \\([0-9][0-9.]* and [0-9][0-9.]*[0-9]\\)"
+               tools "${line}")
+        foreach(tool IN LISTS tools)
+            math(EXPR mentions "${mentions} + 1")
+            if(NOT tool IN_LIST pinned)
+                string(APPEND wrong "\n${page}: ${tool} (the pinned ones: ${pinned_list})")
             endif()
         endforeach()
         # ..._1.0.0-1_amd64.deb
@@ -56,6 +78,7 @@ foreach(page IN LISTS pages)
 endforeach()
 if(wrong)
     message("${wrong}")
-    message(FATAL_ERROR "a page names another release than this one")
+    message(FATAL_ERROR "a page names another release, or another version of a pinned tool")
 endif()
-message("every release file the pages name is ${VERSION}'s (${mentions} mentions)")
+message("every release file the pages name is ${VERSION}'s, every pinned tool as pinned "
+        "(${mentions} mentions)")
