@@ -443,8 +443,10 @@ Reading read_whole_number(Input& input, std::int32_t& value)
     }
 
     // The magnitude is kept exact up to one past INT32_MAX, enough for INT32_MIN, and stops
-    // growing beyond it so that any number of digits can follow (any bound between a tenth of
-    // that and a tenth of INT64_MAX would do the same).
+    // growing beyond it so that any number of digits can follow: once past the bound it is out
+    // of range, whatever digits come after. Any bound from 2^31 to (INT64_MAX - 9) / 10 would do
+    // the same. Below 2^31 a longer number can stop in range: with a tenth of it, 2147483650
+    // would read as 214748365. Above (INT64_MAX - 9) / 10 the next digit can overflow.
     constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
     std::int64_t magnitude = 0;
     for (; is_digit(c); c = input.next())

@@ -4,14 +4,6 @@
 # The programs' arithmetic whatever the x87 control word at entry: a unit test, and whole
 # programs with the word set to 53-bit or 24-bit precision before main by a preloaded library
 # (not under the sanitizers, whose runtime must be loaded first).
-set(x87 OFF)
-if(LONG_DOUBLE_IS_EXTENDED AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|i[3-6]86")
-    set(x87 ON)
-endif()
-set(host_arithmetic software)
-if(x87)
-    set(host_arithmetic x87)
-endif()
 if(x87 AND NOT SANITIZE)
     enable_language(C)
     set(celsius "${celsius_prompt}${celsius_result}576461370778714112.000000")
