@@ -72,7 +72,7 @@ if(GTest_FOUND)
     target_include_directories(pipe_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
     add_dependencies(pipe_tests ${programs})
     gtest_discover_tests(pipe_tests TEST_LIST native_pipe_tests
-                         EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST)
+                         EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
 
     add_executable(pause_probe pause_probe.cpp)
     target_link_libraries(pause_probe PRIVATE console)
@@ -105,7 +105,7 @@ if(GTest_FOUND)
     add_executable(leaving_launcher leaving_launcher.c)
     target_compile_definitions(terminal_tests PRIVATE LEAVING_LAUNCHER="$<TARGET_FILE:leaving_launcher>")
     add_dependencies(terminal_tests leaving_launcher)
-    gtest_discover_tests(terminal_tests EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST)
+    gtest_discover_tests(terminal_tests EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
 
     # The Windows programs in a console, under Wine.
     add_executable(windows_console_tests windows_console_test.cpp terminal.cpp)
@@ -116,7 +116,7 @@ if(GTest_FOUND)
     add_executable(key_bytes_tests key_bytes_test.cpp)
     target_link_libraries(key_bytes_tests PRIVATE console GTest::gtest_main)
     target_compile_options(key_bytes_tests PRIVATE ${test_code_optimisation})
-    gtest_discover_tests(key_bytes_tests DISCOVERY_MODE PRE_TEST)
+    gtest_discover_tests(key_bytes_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
 
     # The reading of a number, against its rule, glibc's sscanf and MPFR.
     add_executable(number_reader_tests number_reader_test.cpp failing_input.cpp)
@@ -125,13 +125,13 @@ if(GTest_FOUND)
     if(TARGET mpfr)
         target_link_libraries(number_reader_tests PRIVATE mpfr)
     endif()
-    gtest_discover_tests(number_reader_tests DISCOVERY_MODE PRE_TEST)
+    gtest_discover_tests(number_reader_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
 
     # The arithmetic's two paths, called directly.
     add_executable(fahrenheit_tests fahrenheit_test.cpp)
     target_link_libraries(fahrenheit_tests PRIVATE fahrenheit GTest::gtest_main)
     target_compile_options(fahrenheit_tests PRIVATE ${test_code_optimisation})
-    gtest_discover_tests(fahrenheit_tests DISCOVERY_MODE PRE_TEST)
+    gtest_discover_tests(fahrenheit_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
 else()
     skipped_test(pipe_terminal_and_unit_tests "GoogleTest is missing (apt-get install libgtest-dev)")
 endif()

@@ -170,7 +170,8 @@ TEST_P(Programs, WaitWithTheirLastTextShown)
 INSTANTIATE_TEST_SUITE_P(Table, Programs, testing::Values(
     Session{"celsius_to_fahrenheit", CELSIUS_PROMPT, "-499.7\n", CELSIUS_PROMPT "-499.7\r\n" CELSIUS_RESULT "-867.460022"},
     Session{"metres_to_feet", METRES_PROMPT, "1250\n", METRES_PROMPT "1250\r\n" METRES_RESULT "4101"},
-    Session{"profile_card", "", "", card_text("\r\n")}));
+    Session{"profile_card", "", "", card_text("\r\n")}),
+    [](const testing::TestParamInfo<Session>& info) { return std::string(info.param.program); });
 // clang-format on
 
 // Where nobody sees the last text, there is no pause, and the terminal is left alone: not a
