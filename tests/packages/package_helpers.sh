@@ -12,14 +12,15 @@ processors() {
 }
 
 # own_findings TOOL: of the findings lintian or rpmlint wrote on standard input, those that are
-# the package's: left out are the ones that only follow the tool's own release (which
-# Standards-Version it knows of) or its dictionary, which name nothing wrong in the package and
-# change with the tool's version; each left out is shown on standard error. rpmlint's
+# the package's: left out are the ones that only follow the tool's own release (the newest
+# Standards-Version, debhelper compat level or watch file version it knows of, newer than the
+# oldest release the package builds on has) or its dictionary, which name nothing wrong in the
+# package and change with the tool's version; each left out is shown on standard error. rpmlint's
 # no-signature is left out too: the packages are signed, if at all, by whoever publishes them.
 own_findings() {
     local tags
     case $1 in
-    lintian) tags='out-of-date-standards-version|newer-standards-version|spelling-error-in-[a-z-]*|typo-in-[a-z-]*|capitalization-error-in-[a-z-]*' ;;
+    lintian) tags='out-of-date-standards-version|newer-standards-version|package-uses-old-debhelper-compat-version|older-debian-watch-file-standard|spelling-error-in-[a-z-]*|typo-in-[a-z-]*|capitalization-error-in-[a-z-]*' ;;
     rpmlint) tags='spelling-error|no-signature' ;;
     esac
     local line tag

@@ -1,31 +1,213 @@
 #include "terminal.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-bool same_mode(const termios& a, const termios& b)
+namespace {
+
+struct Named {
+    tcflag_t bits;
+    const char* name;
+};
+
+#define NAMED(flag)                                                                                \
+    Named                                                                                          \
+    {                                                                                              \
+        flag, #flag                                                                                \
+    }
+
+// The flags of each field by name; a bit not named here is shown in hexadecimal.
+const std::vector<Named> input_flags = {
+    NAMED(IGNBRK),  NAMED(BRKINT), NAMED(IGNPAR), NAMED(PARMRK), NAMED(INPCK), NAMED(ISTRIP),
+    NAMED(INLCR),   NAMED(IGNCR),  NAMED(ICRNL),  NAMED(IXON),   NAMED(IXANY), NAMED(IXOFF),
+#ifdef IMAXBEL
+    NAMED(IMAXBEL),
+#endif
+#ifdef IUTF8
+    NAMED(IUTF8),
+#endif
+};
+const std::vector<Named> output_flags = {NAMED(OPOST), NAMED(ONLCR), NAMED(OCRNL), NAMED(ONOCR),
+                                         NAMED(ONLRET)};
+const std::vector<Named> control_flags = {NAMED(CSIZE),  NAMED(CSTOPB), NAMED(CREAD), NAMED(PARENB),
+                                          NAMED(PARODD), NAMED(HUPCL),  NAMED(CLOCAL)};
+const std::vector<Named> local_flags = {
+    NAMED(ISIG),    NAMED(ICANON), NAMED(ECHO),   NAMED(ECHOE),  NAMED(ECHOK),
+    NAMED(ECHONL),  NAMED(NOFLSH), NAMED(TOSTOP), NAMED(IEXTEN),
+#ifdef ECHOCTL
+    NAMED(ECHOCTL),
+#endif
+#ifdef ECHOKE
+    NAMED(ECHOKE),
+#endif
+};
+
+struct NamedCharacter {
+    std::size_t index;
+    const char* name;
+};
+
+#define NAMED_CHARACTER(index)                                                                     \
+    NamedCharacter                                                                                 \
+    {                                                                                              \
+        index, #index                                                                              \
+    }
+
+const std::vector<NamedCharacter> control_characters = {
+    NAMED_CHARACTER(VINTR),    NAMED_CHARACTER(VQUIT),  NAMED_CHARACTER(VERASE),
+    NAMED_CHARACTER(VKILL),    NAMED_CHARACTER(VEOF),   NAMED_CHARACTER(VTIME),
+    NAMED_CHARACTER(VMIN),     NAMED_CHARACTER(VSTART), NAMED_CHARACTER(VSTOP),
+    NAMED_CHARACTER(VSUSP),    NAMED_CHARACTER(VEOL),   NAMED_CHARACTER(VEOL2),
+#ifdef VREPRINT
+    NAMED_CHARACTER(VREPRINT),
+#endif
+#ifdef VWERASE
+    NAMED_CHARACTER(VWERASE),
+#endif
+#ifdef VLNEXT
+    NAMED_CHARACTER(VLNEXT),
+#endif
+#ifdef VDISCARD
+    NAMED_CHARACTER(VDISCARD),
+#endif
+};
+
+// The bits of one flag field set in one mode and not in the other, by name.
+std::string flags_only_in(tcflag_t mine, tcflag_t other, const std::vector<Named>& names)
 {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+    std::ostringstream out;
+    tcflag_t rest = mine & ~other;
+    for (const Named& flag : names) {
+        // CSIZE is a field of two bits: it differs when its value does.
+        if ((flag.bits & (flag.bits - 1)) != 0) {
+            if ((mine & flag.bits) != (other & flag.bits))
+                out << " " << flag.name << "=0x" << std::hex << (mine & flag.bits) << std::dec;
+            rest &= ~flag.bits;
+        } else if ((rest & flag.bits) != 0) {
+            out << " " << flag.name;
+            rest &= ~flag.bits;
+        }
+    }
+    if (rest != 0)
+        out << " 0x" << std::hex << rest << std::dec;
+    return out.str();
 }
 
-bool exited_with(int status, int code)
+void compare_flags(std::ostream& out, const char* field, tcflag_t a, tcflag_t b,
+                   const std::vector<Named>& names)
 {
-    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code;
+    if (a == b)
+        return;
+    const std::string first = flags_only_in(a, b, names);
+    const std::string second = flags_only_in(b, a, names);
+    out << "\n  " << field << ":";
+    if (!first.empty())
+        out << first << " set only in the first" << (second.empty() ? "" : ";");
+    if (!second.empty())
+        out << second << " set only in the second";
 }
 
-bool ended_by(int status, int signal_number)
+std::string signal_name(int signal_number)
 {
-    return status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == signal_number;
+    static const std::vector<std::pair<int, const char*>> names = {
+        {SIGHUP, "SIGHUP"},   {SIGINT, "SIGINT"},    {SIGQUIT, "SIGQUIT"}, {SIGILL, "SIGILL"},
+        {SIGTRAP, "SIGTRAP"}, {SIGABRT, "SIGABRT"},  {SIGBUS, "SIGBUS"},   {SIGFPE, "SIGFPE"},
+        {SIGKILL, "SIGKILL"}, {SIGUSR1, "SIGUSR1"},  {SIGSEGV, "SIGSEGV"}, {SIGUSR2, "SIGUSR2"},
+        {SIGPIPE, "SIGPIPE"}, {SIGALRM, "SIGALRM"},  {SIGTERM, "SIGTERM"}, {SIGCHLD, "SIGCHLD"},
+        {SIGCONT, "SIGCONT"}, {SIGSTOP, "SIGSTOP"},  {SIGTSTP, "SIGTSTP"}, {SIGTTIN, "SIGTTIN"},
+        {SIGTTOU, "SIGTTOU"}, {SIGWINCH, "SIGWINCH"}};
+    for (const auto& [number, name] : names)
+        if (number == signal_number)
+            return name;
+    return "signal " + std::to_string(signal_number);
+}
+
+}  // namespace
+
+testing::AssertionResult same_mode(const termios& a, const termios& b)
+{
+    std::ostringstream out;
+    compare_flags(out, "c_iflag", a.c_iflag, b.c_iflag, input_flags);
+    compare_flags(out, "c_oflag", a.c_oflag, b.c_oflag, output_flags);
+    compare_flags(out, "c_cflag", a.c_cflag, b.c_cflag, control_flags);
+    compare_flags(out, "c_lflag", a.c_lflag, b.c_lflag, local_flags);
+    for (std::size_t i = 0; i < sizeof a.c_cc; ++i) {
+        if (a.c_cc[i] == b.c_cc[i])
+            continue;
+        const auto named = std::find_if(control_characters.begin(), control_characters.end(),
+                                        [i](const NamedCharacter& c) { return c.index == i; });
+        out << "\n  c_cc[";
+        if (named != control_characters.end())
+            out << named->name;
+        else
+            out << i;
+        out << "]: " << static_cast<int>(a.c_cc[i]) << " in the first, "
+            << static_cast<int>(b.c_cc[i]) << " in the second";
+    }
+    if (cfgetispeed(&a) != cfgetispeed(&b))
+        out << "\n  input speed: " << cfgetispeed(&a) << " and " << cfgetispeed(&b);
+    if (cfgetospeed(&a) != cfgetospeed(&b))
+        out << "\n  output speed: " << cfgetospeed(&a) << " and " << cfgetospeed(&b);
+    if (out.str().empty())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the modes differ:" << out.str();
+}
+
+std::string describe_status(int status)
+{
+    if (status == -1)
+        return "still running at the deadline";
+    if (WIFEXITED(status))
+        return "exited " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return "killed by " + signal_name(WTERMSIG(status)) +
+               (WCOREDUMP(status) ? " (core dumped)" : "");
+    if (WIFSTOPPED(status))
+        return "stopped by " + signal_name(WSTOPSIG(status));
+    if (WIFCONTINUED(status))
+        return "continued";
+    return "wait status " + std::to_string(status);
+}
+
+namespace {
+
+testing::AssertionResult status_is(int status, bool matches, const std::string& expected)
+{
+    if (matches)
+        return testing::AssertionSuccess() << describe_status(status);
+    return testing::AssertionFailure() << describe_status(status) << ", not " << expected;
+}
+
+}  // namespace
+
+testing::AssertionResult exited_with(int status, int code)
+{
+    return status_is(status, status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code,
+                     "exited " + std::to_string(code));
+}
+
+testing::AssertionResult ended_by(int status, int signal_number)
+{
+    return status_is(status,
+                     status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == signal_number,
+                     "killed by " + signal_name(signal_number));
+}
+
+testing::AssertionResult stopped_by(int status, int signal_number)
+{
+    return status_is(status,
+                     status != -1 && WIFSTOPPED(status) && WSTOPSIG(status) == signal_number,
+                     "stopped by " + signal_name(signal_number));
 }
 
 namespace {
@@ -191,15 +373,16 @@ termios Terminal::mode() const
     return now;
 }
 
-bool Terminal::mode_comes_to(const termios& mode, std::chrono::milliseconds timeout) const
+testing::AssertionResult Terminal::mode_comes_to(const termios& mode,
+                                                 std::chrono::milliseconds timeout) const
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!same_mode(this->mode(), mode)) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
+    for (;;) {
+        testing::AssertionResult same = same_mode(this->mode(), mode);
+        if (same || std::chrono::steady_clock::now() >= deadline)
+            return same;
         std::this_thread::sleep_for(5ms);
     }
-    return true;
 }
 
 void Terminal::set_mode(const termios& mode)

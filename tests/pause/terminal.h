@@ -6,12 +6,14 @@
 
 #include "child.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <termios.h>
 #include <utility>
 #include <vector>
 
-bool same_mode(const termios& a, const termios& b);
+// Whether the two modes are the same; where not, the fields that differ, each flag by name.
+testing::AssertionResult same_mode(const termios& a, const termios& b);
 
 // How the program is started; by default with all three streams on the terminal, in a process
 // group of its own in the foreground.
@@ -93,7 +95,8 @@ public:
     void set_mode(const termios& mode);
     // Whether the terminal has mode, or comes to have it by the deadline: Wine's console puts
     // the terminal's mode back from a process of its own, which may end after the program.
-    bool mode_comes_to(const termios& mode, std::chrono::milliseconds timeout = 10s) const;
+    testing::AssertionResult mode_comes_to(const termios& mode,
+                                           std::chrono::milliseconds timeout = 10s) const;
 
     // Everything the program has put on the screen so far, read until text shows.
     bool screen_shows(const std::string& text, std::chrono::milliseconds timeout = 10s);
@@ -143,5 +146,9 @@ private:
     std::string screen_;
 };
 
-bool exited_with(int status, int code);
-bool ended_by(int status, int signal_number);
+// Whether a wait status (-1: none by the deadline) is the one expected; where not, what it is,
+// decoded: exited N, killed by SIGX, stopped by SIGX.
+testing::AssertionResult exited_with(int status, int code);
+testing::AssertionResult ended_by(int status, int signal_number);
+testing::AssertionResult stopped_by(int status, int signal_number);
+std::string describe_status(int status);

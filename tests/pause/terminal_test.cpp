@@ -34,8 +34,10 @@ std::vector<std::string> command(const std::string& program)
 // The pause holds for a while, and then the key ends the program with the status given,
 // leaving the terminal in mode.
 void expect_key_ends_pause(Terminal& terminal, const termios& mode, const char* key = "k",
-                           int status = 0, std::chrono::milliseconds hold = 100ms)
+                           int status = 0, std::chrono::milliseconds hold = 100ms,
+                           const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
+    const testing::ScopedTrace trace(file, line, "expect_key_ends_pause");
     ASSERT_TRUE(terminal.pausing());
     std::this_thread::sleep_for(hold);
     EXPECT_TRUE(terminal.running());
@@ -170,7 +172,8 @@ TEST_P(Programs, WaitWithTheirLastTextShown)
 INSTANTIATE_TEST_SUITE_P(Table, Programs, testing::Values(
     Session{"celsius_to_fahrenheit", CELSIUS_PROMPT, "-499.7\n", CELSIUS_PROMPT "-499.7\r\n" CELSIUS_RESULT "-867.460022"},
     Session{"metres_to_feet", METRES_PROMPT, "1250\n", METRES_PROMPT "1250\r\n" METRES_RESULT "4101"},
-    Session{"profile_card", "", "", card_text("\r\n")}));
+    Session{"profile_card", "", "", card_text("\r\n")}),
+    [](const testing::TestParamInfo<Session>& info) { return std::string(info.param.program); });
 // clang-format on
 
 // Where nobody sees the last text, there is no pause, and the terminal is left alone: not a
@@ -233,8 +236,10 @@ INSTANTIATE_TEST_SUITE_P(Table, NoPause, testing::Values(
 // clang-format on
 
 // Starts celsius_to_fahrenheit in the foreground and brings it to its pause.
-void bring_to_pause(Terminal& terminal)
+void bring_to_pause(Terminal& terminal, const char* file = __builtin_FILE(),
+                    int line = __builtin_LINE())
 {
+    const testing::ScopedTrace trace(file, line, "bring_to_pause");
     ASSERT_TRUE(terminal.screen_shows(CELSIUS_PROMPT));
     terminal.type("37\n");
     ASSERT_TRUE(terminal.screen_shows(CELSIUS_RESULT "98.599998"));
@@ -426,7 +431,7 @@ TEST_P(Stopped, PauseAgainOnFg)
     else
         terminal.send_signal(stop.signal_number);
     const int status = terminal.wait_stopped();
-    ASSERT_TRUE(status != -1 && WSTOPSIG(status) == (stop.key ? SIGTSTP : stop.signal_number));
+    ASSERT_TRUE(stopped_by(status, stop.key ? SIGTSTP : stop.signal_number));
     if (stop.signal_number != SIGSTOP) {
         EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
     }
@@ -483,7 +488,7 @@ TEST_P(ContinuedBehind, StopsUntilFg)
         terminal.foreground();
     } else {
         const int status = terminal.wait_stopped();
-        ASSERT_TRUE(status != -1 && WSTOPSIG(status) == SIGTTIN);
+        ASSERT_TRUE(stopped_by(status, SIGTTIN));
         EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
         terminal.foreground();
     }
@@ -511,10 +516,10 @@ TEST(ContinuedBehind, StopsWhenStoppedBeforeTheKeyIsRead)
     ASSERT_TRUE(terminal.pausing());
     terminal.type("k");
     int status = terminal.wait_stopped();
-    ASSERT_TRUE(status != -1 && WSTOPSIG(status) == SIGSTOP);
+    ASSERT_TRUE(stopped_by(status, SIGSTOP));
     terminal.background();
     status = terminal.wait_stopped();
-    ASSERT_TRUE(status != -1 && WSTOPSIG(status) == SIGTTIN);
+    ASSERT_TRUE(stopped_by(status, SIGTTIN));
     terminal.foreground();
     EXPECT_TRUE(exited_with(terminal.wait(), 0));
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
@@ -739,8 +744,10 @@ Paused paused(const ProgramExample& example)
     return p;
 }
 
-void bring_to_pause(Terminal& terminal, const Paused& p)
+void bring_to_pause(Terminal& terminal, const Paused& p, const char* file = __builtin_FILE(),
+                    int line = __builtin_LINE())
 {
+    const testing::ScopedTrace trace(file, line, "bring_to_pause");
     terminal.type(p.typed);
     ASSERT_TRUE(terminal.screen_shows(p.shown)) << terminal.screen();
     ASSERT_TRUE(terminal.pausing());
@@ -776,7 +783,7 @@ TEST_P(EveryProgram, StopsAgainAfterFg)
     for (int stop = 0; stop < 2; ++stop) {
         terminal.type("\x1a");
         const int status = terminal.wait_stopped();
-        ASSERT_TRUE(status != -1 && WSTOPSIG(status) == SIGTSTP) << "stop " << stop;
+        ASSERT_TRUE(stopped_by(status, SIGTSTP)) << "stop " << stop;
         EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
         terminal.foreground();
         ASSERT_TRUE(terminal.pausing());
@@ -886,7 +893,7 @@ TEST_P(EveryProgram, SetsNoModeFromOutsideTheForeground)
     Terminal terminal(taken_at_first_change(paused_.program));
     terminal.type(paused_.typed);
     const int status = terminal.wait_stopped();
-    ASSERT_TRUE(status != -1 && WSTOPSIG(status) == SIGTTOU);
+    ASSERT_TRUE(stopped_by(status, SIGTTOU));
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
     terminal.foreground();
     ASSERT_TRUE(terminal.screen_shows(paused_.shown));

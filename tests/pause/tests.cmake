@@ -35,11 +35,11 @@ if(GTest_FOUND)
     add_executable(leaving_launcher ${here}/leaving_launcher.c)
     target_compile_definitions(terminal_tests PRIVATE LEAVING_LAUNCHER="$<TARGET_FILE:leaving_launcher>")
     add_dependencies(terminal_tests leaving_launcher)
-    gtest_discover_tests(terminal_tests EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST)
+    gtest_discover_tests(terminal_tests EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
 
     # The decoding of a key press's bytes, on its own.
     add_executable(key_bytes_tests ${here}/key_bytes_test.cpp)
     target_link_libraries(key_bytes_tests PRIVATE console GTest::gtest_main)
     target_compile_options(key_bytes_tests PRIVATE ${test_code_optimisation})
-    gtest_discover_tests(key_bytes_tests DISCOVERY_MODE PRE_TEST)
+    gtest_discover_tests(key_bytes_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
 endif()

@@ -7,7 +7,9 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <map>
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -22,6 +24,36 @@ struct Exchange {
 void PrintTo(const Exchange& e, std::ostream* os)
 {
     *os << e.program << " " << testing::PrintToString(std::string(e.input));
+}
+
+// A test's name from the program and its input, in letters, digits and underscores only: a
+// run of letters and digits as it is, every other byte as a word ("100\n" is 100_lf, "\xef"
+// is xEF).
+std::string exchange_name(const testing::TestParamInfo<Exchange>& info)
+{
+    static const std::map<char, const char*> words = {
+        {'\n', "lf"},   {'\r', "cr"},        {'\t', "tab"},      {' ', "space"},
+        {'.', "point"}, {'-', "minus"},      {'+', "plus"},      {'\0', "nul"},
+        {',', "comma"}, {'_', "underscore"}, {'\x1a', "ctrl_z"}, {'\x04', "ctrl_d"}};
+    std::string name = info.param.program[0] == 'c' ? "celsius" : "metres";
+    bool in_run = false;
+    for (const char byte : info.param.input) {
+        const bool alnum = (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
+                           (byte >= 'A' && byte <= 'Z');
+        if (!(alnum && in_run))
+            name += '_';
+        in_run = alnum;
+        if (alnum) {
+            name += byte;
+        } else if (const auto word = words.find(byte); word != words.end()) {
+            name += word->second;
+        } else {
+            static const char hex[] = "0123456789ABCDEF";
+            const auto value = static_cast<unsigned char>(byte);
+            name += {'x', hex[value >> 4], hex[value & 15]};
+        }
+    }
+    return info.param.input.empty() ? name + "_nothing" : name;
 }
 
 // Standard output is the prompt, then the label and the result where there is one.
@@ -93,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Celsius, Converters, testing::Values(
     // 8-bit text reads as Windows' text mode reads it: a Ctrl-Z (1A) within the number
     // ends it, and there is no number before one at the start.
     Exchange{c, "37\x1a" "5\r\n", "98.599998", 0},
-    Exchange{c, "\r\n\x1a" "37\r\n", nullptr, 1, no_number}));
+    Exchange{c, "\r\n\x1a" "37\r\n", nullptr, 1, no_number}),
+    exchange_name);
 
 INSTANTIATE_TEST_SUITE_P(Metres, Converters, testing::Values(
     Exchange{m, "1250\n", "4101", 0},
@@ -110,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Metres, Converters, testing::Values(
     Exchange{m, "2147483648\n", nullptr, 1, out_of_range},
     Exchange{m, "99999999999999999999\n", nullptr, 1, out_of_range},
     Exchange{m, "abc\n", nullptr, 1, no_integer},
-    Exchange{m, "", nullptr, 1, no_integer}));
+    Exchange{m, "", nullptr, 1, no_integer}),
+    exchange_name);
 
 // The reading's other cases, on this machine: reader_digest shows that every platform reads
 // the corpus of every class as this machine does.
@@ -142,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(CelsiusReading, Converters, testing::Values(
     Exchange{c, std::string_view("\xfe\xff" "\0-" "\0" "4" "\0" "0" "\0\r\0\n", 12), "-40.000000", 0},
     Exchange{c, std::string_view("3\0" "7\0", 4), "37.400002", 0},
     Exchange{c, "  \n \n", nullptr, 1, no_number},
-    Exchange{c, ".\n", nullptr, 1, no_number}));
+    Exchange{c, ".\n", nullptr, 1, no_number}),
+    exchange_name);
 
 INSTANTIATE_TEST_SUITE_P(MetresReading, Converters, testing::Values(
     Exchange{m, "1\n", "3", 0},
@@ -165,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(MetresReading, Converters, testing::Values(
     Exchange{m, "-21474836480\n", nullptr, 1, out_of_range},
     Exchange{m, " \n\n", nullptr, 1, no_integer},
     Exchange{m, "+\n", nullptr, 1, no_integer},
-    Exchange{m, ".5\n", nullptr, 1, no_integer}));
+    Exchange{m, ".5\n", nullptr, 1, no_integer}),
+    exchange_name);
 // clang-format on
 
 class FailingRead : public testing::TestWithParam<Exchange> {};
@@ -205,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Table, FailingRead, testing::Values(
     Exchange{c, "\xef", nullptr, 1, no_number},
     Exchange{m, "\xef\xbb", nullptr, 1, no_integer},
     Exchange{c, "\xff", nullptr, 1, no_number},
-    Exchange{m, "\xfe", nullptr, 1, no_integer}));
+    Exchange{m, "\xfe", nullptr, 1, no_integer}),
+    exchange_name);
 // clang-format on
 
 const std::string card = card_text();

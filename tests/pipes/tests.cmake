@@ -8,7 +8,7 @@ if(GTest_FOUND)
     target_include_directories(pipe_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
     add_dependencies(pipe_tests ${programs})
     gtest_discover_tests(pipe_tests TEST_LIST native_pipe_tests
-                         EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST)
+                         EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
 endif()
 
 # A write that fails only when standard output is closed (NFS, FUSE) is reported as a failed

@@ -82,7 +82,7 @@ function(cross_platform_tests platform toolchain compiler install)
                              TEST_FILTER -*Reading/*${cross_NOT_THERE}
                              EXTRA_ARGS --bin=${build}/bin --suffix=${cross_SUFFIX} ${runner_args}
                                         ${cross_TEST_ARGS}
-                             DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+                             DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ${properties})
     endif()
     if(GTest_FOUND)
         if(cross_CONSOLE)
@@ -90,13 +90,13 @@ function(cross_platform_tests platform toolchain compiler install)
                                  TEST_LIST ${platform}_console_tests TEST_FILTER ${cross_CONSOLE}
                                  EXTRA_ARGS --bin=${build}/bin --suffix=${cross_SUFFIX} ${runner_args}
                                             ${cross_TEST_ARGS}
-                                 DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+                                 DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ${properties})
         endif()
         if(cross_TERMINAL)
             gtest_discover_tests(terminal_tests TEST_PREFIX ${platform}/
                                  TEST_LIST ${platform}_terminal_tests TEST_FILTER ${cross_TERMINAL}
                                  EXTRA_ARGS --bin=${build}/bin
-                                 DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+                                 DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ${properties})
         endif()
     endif()
     if(cross_STATIC)

@@ -9,6 +9,7 @@
 #include "reader_corpus.h"
 #include "scanf_reference.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cerrno>
@@ -23,10 +24,12 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <sys/socket.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #ifdef WITH_MPFR
@@ -63,21 +66,45 @@ TEST(ReadWholeNumber, TakesAndGivesWhatGlibcScanfDoes)
 }
 
 // An exponent far beyond any float's range, brought back by the scale of a long run of digits:
-// 16^250000001 * 2^-1000000004 and 16^-250000001 * 2^1000000008 are both 1, as glibc reads them.
+// 16^250000001 * 2^-1000000004 and 16^-250000001 * 2^1000000008 are both 1, as glibc reads them
+// (its scanf holds the whole run in memory, and so is not asked here). The run comes through a
+// pipe from a thread that writes it a block at a time, never held whole.
 TEST(ReadFloat, ExponentCancelledByALongRunOfDigits)
 {
-    std::string zeros;
-    zeros.resize(250000001, '0');
-    for (const std::string& text :
-         {"0x1" + zeros + "p-1000000004", "0x0." + zeros + "1p1000000008"}) {
-        float expected = 0;
-        ASSERT_EQ(std::sscanf(text.c_str(), "%f", &expected), 1);
-        ASSERT_EQ(expected, 1.0f);
-        Input input(text);
+    constexpr std::size_t zeros = 250000001;
+    for (const auto& [head, tail] :
+         {std::pair<std::string_view, std::string_view>{"0x1", "p-1000000004"},
+          {"0x0.", "1p1000000008"}}) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        std::thread writer([&, head = head, tail = tail] {
+            const auto write_all = [&](std::string_view bytes) {
+                while (!bytes.empty()) {
+                    const ssize_t n = write(ends[1], bytes.data(), bytes.size());
+                    if (n <= 0)
+                        return;
+                    bytes.remove_prefix(static_cast<std::size_t>(n));
+                }
+            };
+            write_all(head);
+            const std::string block(1 << 16, '0');
+            for (std::size_t left = zeros; left > 0; left -= std::min(left, block.size()))
+                write_all(std::string_view(block).substr(0, std::min(left, block.size())));
+            write_all(tail);
+            close(ends[1]);
+        });
+        Input input(ends[0]);
         float value = 0;
-        ASSERT_EQ(console::read_float(input, value).status, ReadStatus::ok);
-        EXPECT_EQ(value, 1.0f) << text.substr(0, 4) << "…";
-        EXPECT_EQ(input.taken(), text.size());
+        const ReadStatus status = console::read_float(input, value).status;
+        // What the reading left, read to the end so that the writer ends.
+        char rest[4096];
+        while (read(ends[0], rest, sizeof rest) > 0) {
+        }
+        writer.join();
+        close(ends[0]);
+        ASSERT_EQ(status, ReadStatus::ok);
+        EXPECT_EQ(value, 1.0f) << head << "…" << tail;
+        EXPECT_EQ(input.taken(), head.size() + zeros + tail.size());
     }
 }
 
