@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds an RPM on Debian as a distribution builds one, by rpmbuild from a source tarball with
-# the project's RPM recipe in it (rpmbuild -tb): the tarball made from the project's own files,
+# the project's RPM recipe in it (rpmbuild -tb): the release tarball (release_tarball.sh),
 # the build requirements not looked up (Debian's rpm database knows no packages), Fedora's
 # macros that Debian's rpm lacks loaded from fedora-rpm-macros (%cmake and the others, the
 # debuginfo packages), and rpm's own compression of the manual pages run by bash, which it is
@@ -18,8 +18,7 @@ shift 2
 here=$(realpath "$(dirname "$0")")
 version=$(sed -n 's/^Version: *//p' "$source/packaging/console-programs.spec")
 mkdir -p "$out"
-"$here/copy_project.sh" "$source" "$out/console-programs-$version"
-tar -C "$out" --sort=name -czf "$out/console-programs-$version.tar.gz" "console-programs-$version"
+"$here/release_tarball.sh" "$source" "$out/console-programs-$version.tar.gz"
 post=$(rpm --eval '%__os_install_post' | sed 's|/usr/lib/rpm/brp-compress|bash &|' | sed '/^ *$/d' | paste -sd ';')
 reproducible=(--define "source_date_epoch_from_changelog 1" --define "use_source_date_epoch_as_buildtime 1"
               --define "clamp_mtime_to_source_date_epoch 1" --define "_buildhost reproducible")
