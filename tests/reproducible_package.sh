@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Builds a package twice, from two copies of the source tree, and checks that the two packages
 # are the same bytes, without SOURCE_DATE_EPOCH set by the caller. The second build differs from
-# the first in everything a builder brings: the tree's path and file system (tmpfs, where there
-# is one), the time zone, the umask and, when this runs as root, the user. The package is the
-# Debian package, built by dpkg-buildpackage (its tests left out: they run elsewhere) from the
-# release tarball, and that tarball, or with
-# a toolchain file the package that build makes (a ZIP for Windows, a tarball or an RPM with the
-# GENERATOR given, or several separated by commas), configured with the CMAKE_ARGS given; with
-# an empty toolchain file and RPM, the distribution's RPMs.
-# Each build uses the processors CTest gave the test.
+# the first in everything a builder brings: the tree's path, depth and file system (tmpfs, where
+# there is one), the time zone, the umask, an empty Zig cache and, when this runs as root, the
+# user. The package is the Debian package, built by dpkg-buildpackage (its tests left out: they
+# run elsewhere) from the release tarball, and that tarball; or with a toolchain file the
+# package that build makes (a ZIP for Windows, a tarball or an RPM with the GENERATOR given, or
+# several separated by commas), configured with the CMAKE_ARGS given; or with an empty toolchain
+# file and RPM, the distribution's RPMs. Each build uses the processors CTest gave the test.
 # Usage: tests/reproducible_package.sh SOURCE_DIR [TOOLCHAIN_FILE|"" [GENERATOR [CMAKE_ARGS...]]]
 set -euo pipefail
 
@@ -93,15 +92,17 @@ second=$second_work/at/another/depth/console-programs
 # Copied by the caller, who can read the tree wherever it is (a clone in /root, say): the
 # second builder builds from its own copy, made with the second build's umask.
 (umask 027 && "$tests/../packaging/copy_project.sh" "$source" "$second")
-others=(env TZ=Asia/Ho_Chi_Minh)
+# Zig's cache (where a build goes through Zig) empty for the second build, the caller's for the
+# first.
+others=(env TZ=Asia/Ho_Chi_Minh ZIG_GLOBAL_CACHE_DIR="$second_work/zig-cache")
 variations="path, tmpfs, time zone, umask"
-# Another user, where this runs as root and that user can run the compiler; Zig keeps its
-# cache in the build's own folder then.
+[ -z "$compiler" ] || variations="$variations, Zig's cache"
+# Another user, where this runs as root and that user can run the compiler.
 if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null &&
     runuser -u nobody -- test -x "${compiler:-/bin/sh}"; then
     chmod 755 "$second_work"
     chown -R nobody "$second_work"
-    others=(runuser -u nobody -- "${others[@]}" ZIG_GLOBAL_CACHE_DIR="$second_work/zig-cache")
+    others=(runuser -u nobody -- "${others[@]}")
     variations="$variations, user"
 fi
 export -f build
