@@ -131,6 +131,6 @@ for each in "${generators[@]}"; do
             echo "the two packages differ"
             exit 1
         fi
-        echo "$(basename "$first_package"): the same bytes from two builds that differ in $variations"
+        echo "$(basename "$first_package"): the same bytes from two builds that differ in $variations (SHA-256 $(sha256sum <"$first_package" | cut -d ' ' -f 1))"
     done
 done
