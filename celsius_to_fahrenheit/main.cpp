@@ -8,7 +8,6 @@
 
 int main()
 {
-    // The name the build gives the program.
     const char* const program = PROGRAM_NAME;
 
     std::printf("Nhap c:");

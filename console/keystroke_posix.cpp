@@ -23,6 +23,7 @@
 #include "key_bytes.h"
 #include "pause.h"
 #include "pause_signals.h"
+#include "pause_testing.h"
 #include "terminal_mode.h"
 
 #include <cerrno>

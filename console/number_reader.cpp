@@ -244,6 +244,17 @@ public:
         }
     }
 
+    // A run of digits, as add_digit takes them one by one. Past the digits kept, only whether
+    // one is nonzero counts, and how many come before the point.
+    void add_digits(std::string_view run, bool after_point)
+    {
+        for (; !run.empty() && count_ < kept_digits; run.remove_prefix(1))
+            add_digit(run.front(), after_point);
+        beyond_ = beyond_ || run.find_first_not_of('0') != std::string_view::npos;
+        if (!after_point)
+            scale_ += static_cast<long long>(run.size());
+    }
+
     void add_exponent_digit(int c)
     {
         // Exact up to 17 digits, where it stops growing: a run of digits long enough to bring
@@ -321,6 +332,21 @@ private:
 
 }  // namespace
 
+std::string_view Input::digits(bool hex)
+{
+    if (form_ != Form::bytes || given_back_)
+        return {};
+    const unsigned char* const first = at_;
+    while (at_ != end_ && (hex ? is_hex_digit(*at_) : is_digit(*at_)))
+        ++at_;
+    const auto count = static_cast<std::size_t>(at_ - first);
+    if (count > 0) {
+        taken_ += count;
+        last_ = at_[-1];
+    }
+    return {reinterpret_cast<const char*>(first), count};
+}
+
 // "%f", as number_reader.h says: an optional sign; "nan", "inf" or "infinity" in any case; or
 // digits with at most one point, decimal or after 0x hexadecimal, and an exponent (e, or p
 // after 0x) whose digits may be missing ("1e" reads 1). The first character that cannot
@@ -376,8 +402,11 @@ Reading read_float(Input& input, float& value)
         exponent_sign_allowed = false;
         if (exponent && is_digit(c)) {
             number.add_exponent_digit(c);
+            for (const char d : input.digits(false))
+                number.add_exponent_digit(d);
         } else if (!exponent && (hex ? is_hex_digit(c) : is_digit(c))) {
             number.add_digit(c, point);
+            number.add_digits(input.digits(hex), point);
             digits = true;
         } else if (sign_allowed && (c == '-' || c == '+')) {
             if (c == '-')
@@ -414,8 +443,10 @@ Reading read_whole_number(Input& input, std::int32_t& value)
     }
 
     // The magnitude is kept exact up to one past INT32_MAX, enough for INT32_MIN, and stops
-    // growing beyond it so that any number of digits can follow (any bound between a tenth of
-    // that and a tenth of INT64_MAX would do the same).
+    // growing beyond it so that any number of digits can follow: once past the bound it is out
+    // of range, whatever digits come after. Any bound from 2^31 to (INT64_MAX - 9) / 10 would do
+    // the same. Below 2^31 a longer number can stop in range: with a tenth of it, 2147483650
+    // would read as 214748365. Above (INT64_MAX - 9) / 10 the next digit can overflow.
     constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
     std::int64_t magnitude = 0;
     for (; is_digit(c); c = input.next())

@@ -11,8 +11,10 @@
 //
 // Both readings: white space (space, \t, \n, \v, \f, \r) before the number is read past, then
 // an optional sign, + or -. The number ends at the first character that cannot continue it,
-// which is given back, not taken; nothing after it is read. Where there is no number, the
-// character that shows it is given back too ("x" takes 0 bytes, "+x" 1).
+// which is given back, not taken. Where there is no number, the character that shows it is
+// given back too ("x" takes 0 bytes, "+x" 1). A descriptor is read in blocks of up to 4,096
+// bytes (a terminal gives one line a read): the bytes after the number in its last block are
+// read from the descriptor but not taken, and are gone from it; no block after it is read.
 //
 // "%f" (read_float):
 // - decimal digits, at least one, with at most one point ("37", "36.6", "5.", ".5"), then an
@@ -54,7 +56,8 @@ namespace console {
 // is read past; UTF-16's, little-endian (FF FE) or big-endian (FE FF), makes each two bytes
 // that follow one character, given as its ASCII byte where it is one and as `other` where it
 // is not. Without a mark every byte is a character, as in ASCII and UTF-8 text. A mark that
-// begins and does not go on as one ends the input there.
+// begins and does not go on as one ends the input there. A block is one read of up to 4,096
+// bytes (buffer_), made when the one before is used up.
 class Input {
 public:
     static constexpr int end = -1;
@@ -70,6 +73,11 @@ public:
     int next();
     // Gives back the character next() returned last, which then comes again; nothing for end.
     void give_back(int c);
+    // Takes the decimal digits (hex digits where hex is set) that follow, as far as the block
+    // already read holds them, and returns them; what follows comes from next(), which reads
+    // on. Empty in UTF-16, or where a character was given back. The last digit taken counts as
+    // the one next() returned last. A long run of digits costs a test a byte, not a call.
+    std::string_view digits(bool hex);
     // The errno of a read that failed (0 where the C runtime does not say why), or -1.
     int error() const { return error_; }
     // How many bytes have been taken and not given back, a byte-order mark included.

@@ -7,7 +7,6 @@
 
 int main()
 {
-    // The name the build gives the program.
     const char* const program = PROGRAM_NAME;
 
     std::printf(" nhap m : ");

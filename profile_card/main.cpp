@@ -7,12 +7,13 @@
 
 int main()
 {
+    // Lines 1 to 3 with puts, which adds the line end; 4 and 5 with printf, the last without
+    // one. No value is ever a format: puts writes its text as it stands, and printf takes the
+    // values as arguments, so a '%' in them is printed as it is.
     std::puts("name :              " CARD_NAME " ");
     std::puts("date of birth:      " CARD_DATE_OF_BIRTH " ");
     std::puts("address:            " CARD_ADDRESS " ");
-    // The values are arguments, never formats: a '%' in them is printed as it stands.
     std::printf("carreer:            %s \n", CARD_OCCUPATION);
     std::printf("mail:               %s", CARD_MAIL);
-    // PROGRAM_NAME: the name the build gives the program.
     return console::finish(PROGRAM_NAME);
 }

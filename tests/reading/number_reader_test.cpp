@@ -296,6 +296,28 @@ TEST(Input, GivesTheCharacterGivenBackAgain)
     }
 }
 
+// A run of digits is taken from the block at once; its last digit is given back as a character
+// from next() is. In UTF-16, or with a character given back, next() reads the digits.
+TEST(Input, TakesARunOfDigitsAndGivesItsLastBack)
+{
+    Input input("+12a9f.5"sv);
+    ASSERT_EQ(input.next(), '+');
+    EXPECT_EQ(input.digits(false), "12");
+    EXPECT_EQ(input.digits(true), "a9f");
+    input.give_back('f');
+    EXPECT_EQ(input.taken(), 5u);
+    EXPECT_EQ(input.digits(true), "");
+    EXPECT_EQ(input.next(), 'f');
+    EXPECT_EQ(input.next(), '.');
+    EXPECT_EQ(input.digits(false), "5");
+    EXPECT_EQ(input.taken(), 8u);
+
+    Input utf16("\377\376a\0b\0"sv);
+    ASSERT_EQ(utf16.next(), 'a');
+    EXPECT_EQ(utf16.digits(true), "");
+    EXPECT_EQ(utf16.next(), 'b');
+}
+
 // The descriptor path: a pipe, or a socket that gives one byte for each read.
 class Descriptor {
 public:
@@ -366,6 +388,49 @@ INSTANTIATE_TEST_SUITE_P(Table, DescriptorReads, testing::Values(
             SOCK_SEQPACKET, 3}),
     [](const testing::TestParamInfo<Chunked>& info) { return std::string(info.param.name); });
 // clang-format on
+
+// Numbers longer than a block, read from a pipe (4,096 bytes a read, as the reading asks) and
+// from a socket that gives 1,000 bytes a read, take the bytes and give the value that glibc's
+// sscanf does: runs of digits across the blocks and past the digits kept, before and after the
+// point, in hex, and in the exponent. Ties: 16777217 lies halfway between two floats, so a
+// last nonzero digit thousands of digits on decides that it rounds up.
+TEST(DescriptorReads, LongNumbersAsGlibcReadsThem)
+{
+    const std::string zeros(5000, '0');
+    const std::vector<std::string> texts = {
+        "16777217" + zeros + "e-5000\n",
+        "16777217" + zeros + "1e-5001\n",
+        "16777217." + zeros + "1 x",
+        "0." + zeros + "1e5001\n",
+        "  -" + zeros + "1" + zeros + "e-4998",
+        "0x1000001" + zeros + "p-20000\n",
+        "0x1000001" + zeros + "1p-20004\n",
+        "0x." + zeros + "1p20004x",
+        "1e-" + zeros + "1\n",
+        "1e" + zeros + "38\n",
+    };
+    for (const std::string& text : texts) {
+        float expected = 0;
+        int expected_taken = 0;
+        ASSERT_EQ(std::sscanf(text.c_str(), "%f%n", &expected, &expected_taken), 1);
+        struct Reads {
+            int socket_type;
+            std::size_t each;
+        };
+        for (const Reads reads : {Reads{0, std::size_t{1} << 20}, Reads{SOCK_SEQPACKET, 1000}}) {
+            Descriptor pair(reads.socket_type);
+            pair.write_and_close(text, reads.each);
+            Input input(pair.reading());
+            float value = 0;
+            ASSERT_EQ(console::read_float(input, value).status, ReadStatus::ok);
+            const std::string shown_text = shown(text.substr(0, 12)) + "… written " +
+                                           std::to_string(reads.each) + " bytes at a time";
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(expected))
+                << shown_text;
+            EXPECT_EQ(input.taken(), static_cast<std::size_t>(expected_taken)) << shown_text;
+        }
+    }
+}
 
 extern "C" void interrupt(int) {}
 

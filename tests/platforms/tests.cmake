@@ -1,8 +1,22 @@
+# The programs built for the other platforms and tested where they run here: Windows under
+# Wine, Linux on other processors under qemu, 32-bit x86 natively, static on musl with Zig, the
+# pause on pselect; and those for macOS and FreeBSD built, linked and checked.
+set(platforms_dir ${CMAKE_CURRENT_LIST_DIR})
+
+if(GTest_FOUND)
+    # The Windows programs in a console, under Wine.
+    add_executable(windows_console_tests ${platforms_dir}/windows_console_test.cpp
+                                         ${PROJECT_SOURCE_DIR}/tests/pause/terminal.cpp)
+    target_link_libraries(windows_console_tests PRIVATE child util)
+    target_include_directories(windows_console_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR}
+                                                             ${PROJECT_SOURCE_DIR}/tests/pause)
+endif()
+
 # What the other platforms' builds are made from (the programs' folders are named as the
 # programs): each runs again only when one of these has changed since it last ran (a file added
 # to these folders is found at the next build). Of debian/, where dpkg-buildpackage leaves its
 # work, only the changelog, whose date the builds take.
-set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/texts.*)
+set(globs ${CMAKE_CURRENT_SOURCE_DIR}/texts.* ${CMAKE_CURRENT_SOURCE_DIR}/reading/*.h)
 foreach(folder console cmake packaging tests/verify tests/benchmark ${programs})
     list(APPEND globs ${PROJECT_SOURCE_DIR}/${folder}/*)
 endforeach()
@@ -126,7 +140,7 @@ function(cross_platform_tests platform toolchain compiler install)
     endif()
     if(cross_ZIP)
         add_test(NAME ${platform}/zip
-                 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows_zip.sh ${build} ${cross_ZIP}
+                 COMMAND ${PROJECT_SOURCE_DIR}/tests/packages/windows_zip.sh ${build} ${cross_ZIP}
                          ${cross_WINDRES} ${PROJECT_VERSION} "${program_words}" ${cross_RUNNER})
         set_tests_properties(${platform}/zip PROPERTIES ${properties})
     endif()
@@ -159,7 +173,7 @@ if(CROSS_TESTS)
     # README.txt's commands, as cmd runs them.
     if(TARGET windows_programs)
         add_test(NAME windows/readme_commands
-                 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows_readme_commands.sh
+                 COMMAND ${PROJECT_SOURCE_DIR}/tests/packages/windows_readme_commands.sh
                          ${CMAKE_CURRENT_BINARY_DIR}/windows/packaging/README.txt
                          x86_64-w64-mingw32-gcc ${CMAKE_CURRENT_BINARY_DIR}/windows/bin
                          ${wine} /usr/lib/wine/wine64)
@@ -210,22 +224,22 @@ if(CROSS_TESTS)
     endif()
     # Which Zig such a build takes.
     if(ZIG AND NOT zig_problem)
-        add_test(NAME zig_choice COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/zig_choice.sh ${PROJECT_SOURCE_DIR} ${ZIG})
+        add_test(NAME zig_choice COMMAND ${platforms_dir}/zig_choice.sh ${PROJECT_SOURCE_DIR} ${ZIG})
         set_tests_properties(zig_choice PROPERTIES LABELS linux-musl)
     endif()
     # Its tarball and RPM, checked and built twice to the same bytes.
     if(TARGET linux-musl_programs)
         add_test(NAME linux-musl/packages
-                 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/static_packages.sh
+                 COMMAND ${PROJECT_SOURCE_DIR}/tests/packages/static_packages.sh
                          ${CMAKE_CURRENT_BINARY_DIR}/linux-musl ${PROJECT_SOURCE_DIR} ${ZIG} ${programs})
         set_tests_properties(linux-musl/packages PROPERTIES LABELS "linux-musl;package"
                              SKIP_REGULAR_EXPRESSION "skipped:")
         add_test(NAME linux-musl/packages_are_reproducible
-                 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/reproducible_package.sh ${PROJECT_SOURCE_DIR}
+                 COMMAND ${PROJECT_SOURCE_DIR}/tests/packages/reproducible_package.sh ${PROJECT_SOURCE_DIR}
                          ${PROJECT_SOURCE_DIR}/cmake/x86_64-linux-musl.cmake TGZ,RPM -DZIG=${ZIG})
         set_tests_properties(linux-musl/packages_are_reproducible PROPERTIES
                              LABELS "linux-musl;package" SKIP_REGULAR_EXPRESSION "skipped:")
-        # Whole builds: started first, as the other package tests are (packages.cmake).
+        # Whole builds: started first, as the other package tests are (packages/tests.cmake).
         set_tests_properties(linux-musl/packages linux-musl/packages_are_reproducible PROPERTIES
                              COST 1000 RESOURCE_GROUPS processors:1)
     endif()
@@ -249,7 +263,7 @@ if(CROSS_TESTS)
             INSTALL_COMMAND "")
         ExternalProject_Add_StepDependencies(${platform}_programs build ${sub_build_sources})
         add_test(NAME ${platform}/executables
-                 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/executables.sh ${type} ${arithmetic}
+                 COMMAND ${platforms_dir}/executables.sh ${type} ${arithmetic}
                          ${CMAKE_CURRENT_BINARY_DIR}/${platform}/bin ${programs})
         set_tests_properties(${platform}/executables PROPERTIES LABELS ${platform}
                              SKIP_REGULAR_EXPRESSION "skipped:")

@@ -28,3 +28,29 @@ card_text(expected "${name}" "1/1/2000" "hoan kiem-ha noi-viet nam" "${occupatio
 if(NOT status EQUAL 0 OR NOT out STREQUAL expected)
     message(FATAL_ERROR "status ${status}, card:\n${out}\nexpected:\n${expected}")
 endif()
+
+# The manual page's example is the same card, as groff shows it. Trailing blanks aside: a page
+# shows none.
+find_program(GROFF groff)
+if(NOT GROFF)
+    message("skipped the manual page's example: groff is missing (apt-get install groff-base)")
+    return()
+endif()
+execute_process(COMMAND ${GROFF} -man -Tascii -P-cbu ${BUILD}/profile_card/profile_card.1
+                OUTPUT_VARIABLE page RESULT_VARIABLE failed)
+if(failed OR NOT page MATCHES "\n +\\$ profile_card\n(( +[^\n]+\n)+)")
+    message(FATAL_ERROR "the manual page has no example of profile_card:\n${page}")
+endif()
+string(REGEX REPLACE "(^|\n) +" "\\1" example "${CMAKE_MATCH_1}")
+# The card reads nothing: its page, the shared pause section included, speaks of no number.
+string(REGEX MATCH "[^\n]*[Nn]umber[^\n]*" number_line "${page}")
+if(number_line)
+    message(FATAL_ERROR "the card's manual page speaks of a number: ${number_line}")
+endif()
+string(REGEX REPLACE " *\n" "\n" example "${example}")
+string(REGEX REPLACE " *\n" "\n" expected_lines "${expected}\n")
+if(NOT example STREQUAL expected_lines)
+    # A FATAL_ERROR's text is reflowed: the two cards go out as they are first.
+    message("the manual page's example:\n${example}expected:\n${expected_lines}")
+    message(FATAL_ERROR "the manual page's example is not the card this build prints")
+endif()

@@ -6,7 +6,7 @@
 # every Debian release: each formats and warns a little differently from one major version to
 # the next. Another version, or none, skips the check with the command that installs the pinned
 # one.
-# Usage: tests/lint.sh clang-format|clang-tidy|shellcheck SOURCE_DIR BUILD_DIR
+# Usage: tests/sources/lint.sh clang-format|clang-tidy|shellcheck SOURCE_DIR BUILD_DIR
 set -euo pipefail
 tool=$1
 source=$(realpath "$2")

@@ -3,7 +3,7 @@
 # there the programs and their manual pages, uncompressed, and nothing else, that it
 # strips the programs only when asked (--strip), and that removing what install_manifest.txt
 # lists undoes it.
-# Usage: tests/install.sh BUILD_DIR PROGRAM...
+# Usage: tests/packages/install.sh BUILD_DIR PROGRAM...
 set -euo pipefail
 build=$(realpath "$1")
 shift

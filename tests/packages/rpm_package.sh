@@ -10,17 +10,17 @@
 # debug information is in the debuginfo package that rpm made, which rpm stripped from them
 # (where elfutils' eu-strip, which rpm's find-debuginfo needs, is installed). The build uses the
 # processors CTest gave the test.
-# Usage: tests/rpm_package.sh SOURCE_DIR PROJECT_VERSION PROGRAM...
+# Usage: tests/packages/rpm_package.sh SOURCE_DIR PROJECT_VERSION PROGRAM...
 set -euo pipefail
 source=$(realpath "$1")
 version=$2
 shift 2
 fail() { echo "$*"; exit 1; }
-# shellcheck source=tests/package_helpers.sh
+# shellcheck source=tests/packages/package_helpers.sh
 . "$(dirname "$0")/package_helpers.sh"
-# shellcheck source=tests/rpm_lint.sh
+# shellcheck source=tests/packages/rpm_lint.sh
 . "$(dirname "$0")/rpm_lint.sh"
-# shellcheck source=tests/notices.sh
+# shellcheck source=tests/packages/notices.sh
 . "$(dirname "$0")/notices.sh"
 command -v rpmbuild >/dev/null || { echo "skipped: rpmbuild is missing (apt-get install rpm rpmlint)"; exit 0; }
 work=$(mktemp -d)

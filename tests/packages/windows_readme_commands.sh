@@ -4,11 +4,11 @@
 # configure command, every value whole, and then the build command; and the number read from
 # a file as "The pause" shows it, the file written as Windows PowerShell 5.1's > writes one
 # (UTF-16 with its byte-order mark), with the exit status as "Exit status" says cmd shows it.
-# Usage: tests/windows_readme_commands.sh README_TXT COMPILER PROGRAMS_DIR RUNNER...
+# Usage: tests/packages/windows_readme_commands.sh README_TXT COMPILER PROGRAMS_DIR RUNNER...
 set -euo pipefail
 # The programs' texts, from the tests' one copy of them.
 # shellcheck source=tests/texts.sh
-. "$(dirname "$0")/texts.sh"
+. "$(dirname "$0")/../texts.sh"
 readme=$1
 compiler=$2
 programs=$3

@@ -5,7 +5,7 @@
 # is found beside it; -DZIG alone is enough, for CMake's compiler checks too. Zig itself then
 # keeps its cache where the packager says (ZIG_GLOBAL_CACHE_DIR): here the caller's, where the
 # C libraries it builds are already, which a new cache would build again for minutes.
-# Usage: tests/zig_choice.sh SOURCE_DIR ZIG
+# Usage: tests/platforms/zig_choice.sh SOURCE_DIR ZIG
 set -euo pipefail
 source=$(realpath "$1")
 zig=$(realpath "$2")

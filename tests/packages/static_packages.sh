@@ -10,11 +10,11 @@
 # has no Group and the project's changelog, marks the same licences as such, with its licence
 # MIT AND (Apache-2.0 OR BSL-1.0 OR MIT), and installs into a scratch root (never the
 # system's), runs from there and is removed again.
-# Usage: tests/static_packages.sh BUILD_DIR SOURCE_DIR ZIG PROGRAM...
+# Usage: tests/packages/static_packages.sh BUILD_DIR SOURCE_DIR ZIG PROGRAM...
 set -euo pipefail
 # The programs' texts, from the tests' one copy of them.
 # shellcheck source=tests/texts.sh
-. "$(dirname "$0")/texts.sh"
+. "$(dirname "$0")/../texts.sh"
 build=$(realpath "$1")
 source=$(realpath "$2")
 zig=$3
@@ -22,11 +22,11 @@ shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$*"; exit 1; }
-# shellcheck source=tests/package_helpers.sh
+# shellcheck source=tests/packages/package_helpers.sh
 . "$(dirname "$0")/package_helpers.sh"
-# shellcheck source=tests/rpm_lint.sh
+# shellcheck source=tests/packages/rpm_lint.sh
 . "$(dirname "$0")/rpm_lint.sh"
-# shellcheck source=tests/notices.sh
+# shellcheck source=tests/packages/notices.sh
 . "$(dirname "$0")/notices.sh"
 
 cpack -G TGZ --config "$build/CPackConfig.cmake" -B "$work" >/dev/null

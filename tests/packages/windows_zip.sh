@@ -2,11 +2,11 @@
 # Builds the ZIP for Windows users from a Windows build folder, checks what it holds and its
 # checksum file, reads each program's version information back with windres, unpacks the ZIP
 # and runs a program from it under Wine.
-# Usage: tests/windows_zip.sh BUILD_DIR ZIP_NAME WINDRES VERSION "PROGRAM..." RUNNER...
+# Usage: tests/packages/windows_zip.sh BUILD_DIR ZIP_NAME WINDRES VERSION "PROGRAM..." RUNNER...
 set -euo pipefail
 # The programs' texts, from the tests' one copy of them.
 # shellcheck source=tests/texts.sh
-. "$(dirname "$0")/texts.sh"
+. "$(dirname "$0")/../texts.sh"
 build=$1
 name=$2
 windres=$3

@@ -1,7 +1,7 @@
 // The keystroke pause on its own, as the programs end with it, but with the time that a key's
 // later bytes may take given on the command line: a test that types a key in parts sets a
 // wide margin, so that a loaded machine cannot split the key.
-#include "pause.h"
+#include "pause_testing.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -8,11 +8,11 @@
 # package that build makes (a ZIP for Windows, a tarball or an RPM with the GENERATOR given, or
 # several separated by commas), configured with the CMAKE_ARGS given; or with an empty toolchain
 # file and RPM, the distribution's RPMs. Each build uses the processors CTest gave the test.
-# Usage: tests/reproducible_package.sh SOURCE_DIR [TOOLCHAIN_FILE|"" [GENERATOR [CMAKE_ARGS...]]]
+# Usage: tests/packages/reproducible_package.sh SOURCE_DIR [TOOLCHAIN_FILE|"" [GENERATOR [CMAKE_ARGS...]]]
 set -euo pipefail
 
 unset SOURCE_DATE_EPOCH
-# shellcheck source=tests/package_helpers.sh
+# shellcheck source=tests/packages/package_helpers.sh
 . "$(dirname "$0")/package_helpers.sh"
 jobs=$(processors)
 source=$(realpath "$1")
@@ -59,7 +59,7 @@ build() {
         # The source package too, from the release tarball, which the RPMs are built from too.
         local version
         version=$(sed -n '1s/^console-programs (\([^)-]*\).*/\1/p' "$1/debian/changelog")
-        "$tests/../packaging/release_tarball.sh" "$1" "$1/../console-programs_$version.orig.tar.gz"
+        "$tests/../../packaging/release_tarball.sh" "$1" "$1/../console-programs_$version.orig.tar.gz"
         (cd "$1" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -j"$jobs" >/dev/null 2>&1)
         return
     fi
@@ -77,7 +77,7 @@ build() {
             # elsewhere).
             local options=(--nocheck)
             [ -z "$toolchain" ] || options=(--with static --define "zig $compiler")
-            JOBS=$jobs "$tests/../packaging/build_rpm.sh" "$1" "$1-rpm" "${options[@]}"
+            JOBS=$jobs "$tests/../../packaging/build_rpm.sh" "$1" "$1-rpm" "${options[@]}"
         else
             (cd "$1/build" && cpack -G "$each" >/dev/null 2>&1)
         fi
@@ -86,12 +86,12 @@ build() {
 
 tests=$(realpath "$(dirname "$0")")
 compiler=$(sed -n 's/^-DZIG=//p' <<<"$(printf '%s\n' "${configure[@]}")")
-"$tests/../packaging/copy_project.sh" "$source" "$first_work/console-programs"
+"$tests/../../packaging/copy_project.sh" "$source" "$first_work/console-programs"
 build "$first_work/console-programs"
 second=$second_work/at/another/depth/console-programs
 # Copied by the caller, who can read the tree wherever it is (a clone in /root, say): the
 # second builder builds from its own copy, made with the second build's umask.
-(umask 027 && "$tests/../packaging/copy_project.sh" "$source" "$second")
+(umask 027 && "$tests/../../packaging/copy_project.sh" "$source" "$second")
 # Zig's cache (where a build goes through Zig) empty for the second build, the caller's for the
 # first.
 others=(env TZ=Asia/Ho_Chi_Minh ZIG_GLOBAL_CACHE_DIR="$second_work/zig-cache")

@@ -9,16 +9,16 @@
 # the licence and the changelog. The build uses the processors CTest gave the test. Needs no
 # root, and leaves any installed copy alone. The copyright file gives the notice of each work
 # that the programs' debug symbols show in them (fast_float, compiled into every build). The
-# source and binary packages are left in OUT_DIR, for autopkgtest (tests/autopkgtest.sh).
-# Usage: tests/package.sh SOURCE_DIR OUT_DIR PROGRAM...
+# source and binary packages are left in OUT_DIR, for autopkgtest (tests/packages/autopkgtest.sh).
+# Usage: tests/packages/package.sh SOURCE_DIR OUT_DIR PROGRAM...
 set -euo pipefail
 tests=$(realpath "$(dirname "$0")")
 # The programs' texts, from the tests' one copy of them.
 # shellcheck source=tests/texts.sh
-. "$tests/texts.sh"
-# shellcheck source=tests/package_helpers.sh
+. "$tests/../texts.sh"
+# shellcheck source=tests/packages/package_helpers.sh
 . "$tests/package_helpers.sh"
-# shellcheck source=tests/notices.sh
+# shellcheck source=tests/packages/notices.sh
 . "$tests/notices.sh"
 
 for tool in lintian dpkg-buildpackage dh; do
@@ -30,7 +30,7 @@ rm -rf "$packages"
 mkdir -p "$packages"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$tests/../packaging/copy_project.sh" "$1" "$work/console-programs"
+"$tests/../../packaging/copy_project.sh" "$1" "$work/console-programs"
 version=$(sed -n '1s/^console-programs (\([^)]*\)).*/\1/p' "$work/console-programs/debian/changelog")
 upstream=${version%-*}
 # The upstream tarball made by the README's own command, word for word.

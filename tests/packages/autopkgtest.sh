@@ -7,10 +7,10 @@
 # in it, so that nothing is downloaded when they run; it is made once, in ROOT_DIR, and made
 # again only when the tests' dependencies change. The tests' builds use the processors CTest
 # gave the test (DEB_BUILD_OPTIONS's parallel=N). autopkgtest's log is left in PACKAGES_DIR.
-# Usage: tests/autopkgtest.sh PACKAGES_DIR ROOT_DIR
+# Usage: tests/packages/autopkgtest.sh PACKAGES_DIR ROOT_DIR
 set -euo pipefail
 tests=$(realpath "$(dirname "$0")")
-# shellcheck source=tests/package_helpers.sh
+# shellcheck source=tests/packages/package_helpers.sh
 . "$tests/package_helpers.sh"
 packages=$(realpath "$1")
 roots=$(realpath -m "$2")

@@ -2,7 +2,7 @@
 # Checks programs built for a platform that cannot run here: `file` names each an executable of
 # that platform (TYPE, an extended regular expression), and where the arithmetic takes the x87
 # path there, celsius_to_fahrenheit sets the x87 control word (fldcw) as that path does.
-# Usage: tests/executables.sh TYPE x87|software BIN_DIR PROGRAM...
+# Usage: tests/platforms/executables.sh TYPE x87|software BIN_DIR PROGRAM...
 set -euo pipefail
 type=$1
 arithmetic=$2

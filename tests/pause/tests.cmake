@@ -1,0 +1,45 @@
+# The pause as a person at a terminal meets it: the programs on a pseudo-terminal under the
+# ways shells and launchers start them, the moments of the pause that only a preloaded library
+# can make happen (in preload/), and the decoding of a key press's bytes.
+
+if(GTest_FOUND)
+    set(here ${CMAKE_CURRENT_LIST_DIR})
+    add_executable(pause_probe ${here}/pause_probe.cpp)
+    target_link_libraries(pause_probe PRIVATE console)
+    add_executable(terminal_tests ${here}/terminal_test.cpp ${here}/terminal.cpp)
+    target_link_libraries(terminal_tests PRIVATE child util)
+    target_include_directories(terminal_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+    target_compile_definitions(terminal_tests PRIVATE PAUSE_PROBE="$<TARGET_FILE:pause_probe>")
+    add_dependencies(terminal_tests ${programs} pause_probe)
+    # Preloaded where the sanitizers' runtime need not come first.
+    if(NOT SANITIZE)
+        enable_language(C)
+        add_library(terminal_taken_at_first_change MODULE ${here}/preload/terminal_taken_at_first_change.c)
+        # Each makes a moment of the pause happen, at the one instant where it shows.
+        foreach(preloaded key_taken_by_another_reader stopped_before_the_key_is_read
+                          signalled_before_a_sleep signalled_at_the_close
+                          parent_gone_before_the_notice slow_after_a_signal)
+            add_library(${preloaded} MODULE ${here}/preload/${preloaded}.c)
+            # RTLD_NEXT
+            target_compile_definitions(${preloaded} PRIVATE _GNU_SOURCE)
+            string(TOUPPER ${preloaded} name)
+            target_compile_definitions(terminal_tests PRIVATE ${name}="$<TARGET_FILE:${preloaded}>")
+            add_dependencies(terminal_tests ${preloaded})
+        endforeach()
+        target_compile_definitions(terminal_tests PRIVATE
+            TERMINAL_TAKEN_AT_FIRST_CHANGE="$<TARGET_FILE:terminal_taken_at_first_change>")
+        add_dependencies(terminal_tests terminal_taken_at_first_change)
+    endif()
+    # Starts a program under a real bash and ends while it waits.
+    enable_language(C)
+    add_executable(leaving_launcher ${here}/leaving_launcher.c)
+    target_compile_definitions(terminal_tests PRIVATE LEAVING_LAUNCHER="$<TARGET_FILE:leaving_launcher>")
+    add_dependencies(terminal_tests leaving_launcher)
+    gtest_discover_tests(terminal_tests EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST)
+
+    # The decoding of a key press's bytes, on its own.
+    add_executable(key_bytes_tests ${here}/key_bytes_test.cpp)
+    target_link_libraries(key_bytes_tests PRIVATE console GTest::gtest_main)
+    target_compile_options(key_bytes_tests PRIVATE ${test_code_optimisation})
+    gtest_discover_tests(key_bytes_tests DISCOVERY_MODE PRE_TEST)
+endif()
