@@ -30,7 +30,7 @@ if(NOT SANITIZE)
     set_tests_properties(debian_package_is_reproducible PROPERTIES LABELS package
                                                                    SKIP_REGULAR_EXPRESSION "skipped:")
     add_test(NAME rpm_package_is_reproducible
-             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/reproducible_package.sh ${PROJECT_SOURCE_DIR} "" RPM)
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/reproducible_package.sh ${PROJECT_SOURCE_DIR} "" RPM)
     set_tests_properties(rpm_package_is_reproducible PROPERTIES LABELS package
                                                                 SKIP_REGULAR_EXPRESSION "skipped:")
     # The longest tests, each a whole build or two: started before all others (the sweep's
