@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds an RPM on Debian as a distribution builds one, by rpmbuild from a source tarball with
-# the project's RPM recipe in it (rpmbuild -tb): the tarball made from the project's own files,
+# the project's RPM recipe in it (rpmbuild -tb): the release tarball (release_tarball.sh),
 # the build requirements not looked up (Debian's rpm database knows no packages), Fedora's
 # macros that Debian's rpm lacks loaded from fedora-rpm-macros (%cmake and the others, the
 # debuginfo packages), and rpm's own compression of the manual pages run by bash, which it is
 # written for (Debian's /bin/sh is dash). As a distribution's build system does, it makes the
 # build the same bytes whoever runs it: every time is the changelog's, the build host's name
-# is fixed. Without elfutils' eu-strip, which find-debuginfo needs, it makes no debuginfo
+# is fixed, the build's folder is of a fixed length. Without elfutils' eu-strip, which find-debuginfo needs, it makes no debuginfo
 # package and says so. JOBS in the environment is the number of processors the build may use (rpm's
 # %_smp_mflags), else all of them. The RPMs end up in OUT_DIR/RPMS/<arch>/, the debuginfo and
 # debugsource packages beside the package; --with static makes the static one.
@@ -18,8 +18,7 @@ shift 2
 here=$(realpath "$(dirname "$0")")
 version=$(sed -n 's/^Version: *//p' "$source/packaging/console-programs.spec")
 mkdir -p "$out"
-"$here/copy_project.sh" "$source" "$out/console-programs-$version"
-tar -C "$out" --sort=name -czf "$out/console-programs-$version.tar.gz" "console-programs-$version"
+"$here/release_tarball.sh" "$source" "$out/console-programs-$version.tar.gz"
 post=$(rpm --eval '%__os_install_post' | sed 's|/usr/lib/rpm/brp-compress|bash &|' | sed '/^ *$/d' | paste -sd ';')
 reproducible=(--define "source_date_epoch_from_changelog 1" --define "use_source_date_epoch_as_buildtime 1"
               --define "clamp_mtime_to_source_date_epoch 1" --define "_buildhost reproducible")
@@ -36,6 +35,11 @@ read -r major minor <<<"$rpm_version"
 if [ "$major" -lt 4 ] || { [ "$major" -eq 4 ] && [ "$minor" -lt 20 ]; }; then
     macros+=(--load "$here/rpm-debuginfo-before-4.20")
 fi
-rpmbuild -tb --nodeps "${macros[@]}" --define "_topdir $out" --define "__os_install_post $post" \
+# The build itself in a new folder whose path is as long wherever OUT_DIR is: find-debuginfo
+# rewrites the build's path in the debug information, and the build IDs it then gives the
+# programs depend on the length of the path it replaced.
+build=$(mktemp -d /var/tmp/console-programs-rpm.XXXXXXXXXX)
+trap 'rm -rf "$build"' EXIT
+rpmbuild -tb --nodeps "${macros[@]}" --define "_topdir $out" --define "_builddir $build" --define "__os_install_post $post" \
     "${reproducible[@]}" "${debuginfo[@]}" "${jobs[@]}" "$@" "$out/console-programs-$version.tar.gz" >"$out/rpmbuild.log" 2>&1 ||
     { tail -n 30 "$out/rpmbuild.log"; echo "rpmbuild failed"; exit 1; }

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Builds the Debian package as Debian builds its own, dpkg-buildpackage from a copy of the
-# sources and its upstream tarball (made from that copy as git archive makes it from a clone:
-# all but debian/), with debhelper, the build's tests run by dh_auto_test, and checks it:
-# lintian --pedantic -I says nothing of the source or the binary package but what only follows
+# sources and its upstream tarball (the release tarball, made by the README's own command),
+# with debhelper, the build's tests run by dh_auto_test, and checks it: lintian --pedantic -I says nothing of the source or the binary package but what only follows
 # lintian's own release or dictionary; no compiler or linker flag comes twice on a command line
 # of the build log, the distribution's and the project's together; the files unpacked into a
 # scratch root, never the system's, hold the programs and their manual pages, compressed by
 # debhelper, and a program runs from there; the package has no maintainer scripts, and holds
 # the licence and the changelog. The build uses the processors CTest gave the test. Needs no
-# root, and leaves any installed copy alone. The source and binary packages are left in
-# OUT_DIR, for autopkgtest (tests/packages/autopkgtest.sh).
+# root, and leaves any installed copy alone. The copyright file gives the notice of each work
+# that the programs' debug symbols show in them (fast_float, compiled into every build). The
+# source and binary packages are left in OUT_DIR, for autopkgtest (tests/packages/autopkgtest.sh).
 # Usage: tests/packages/package.sh SOURCE_DIR OUT_DIR PROGRAM...
 set -euo pipefail
 tests=$(realpath "$(dirname "$0")")
@@ -18,6 +18,8 @@ tests=$(realpath "$(dirname "$0")")
 . "$tests/../texts.sh"
 # shellcheck source=tests/packages/package_helpers.sh
 . "$tests/package_helpers.sh"
+# shellcheck source=tests/packages/notices.sh
+. "$tests/notices.sh"
 
 for tool in lintian dpkg-buildpackage dh; do
     command -v $tool >/dev/null ||
@@ -31,8 +33,12 @@ trap 'rm -rf "$work"' EXIT
 "$tests/../../packaging/copy_project.sh" "$1" "$work/console-programs"
 version=$(sed -n '1s/^console-programs (\([^)]*\)).*/\1/p' "$work/console-programs/debian/changelog")
 upstream=${version%-*}
-tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner --exclude=console-programs/debian \
-    -cf - console-programs | gzip -n >"$work/console-programs_$upstream.orig.tar.gz"
+# The upstream tarball made by the README's own command, word for word.
+command=$(sed -n 's/^\(packaging\/release_tarball\.sh .*\) &&$/\1/p' "$work/console-programs/README.md")
+[ -n "$command" ] || { echo "README.md: no packaging/release_tarball.sh command"; exit 1; }
+(cd "$work/console-programs" && bash -c "$command")
+orig=$work/console-programs_$upstream.orig.tar.gz
+[ -f "$orig" ] || { echo "README.md's command made no $(basename "$orig")"; exit 1; }
 (cd "$work/console-programs" && dpkg-buildpackage -us -uc -j"$(processors)" >"$work/build.log" 2>&1) ||
     { tail -n 40 "$work/build.log"; echo "dpkg-buildpackage failed"; exit 1; }
 grep -q "tests passed, 0 tests failed" "$work/build.log" || { echo "dh_auto_test ran no tests"; exit 1; }
@@ -69,6 +75,15 @@ for program in "${@:3}"; do
 done
 doc=$root/usr/share/doc/console-programs
 grep -q '^License: Expat$' "$doc/copyright" || { echo "no Expat licence in the package's copyright file"; exit 1; }
+# What the programs hold of others' works, read from their debug symbols' package: each named,
+# with its notice, in the copyright file; fast_float at least, which every build compiles in.
+dpkg-deb -x "$(echo "$work"/console-programs-dbgsym_*.deb)" "$work/dbgsym"
+mapfile -t debug_files < <(find "$work/dbgsym" -name '*.debug')
+works=$(linked_works "${debug_files[@]}")
+case $works in *fast_float*) ;; *) echo "the debug symbols show no fast_float in the programs"; exit 1 ;; esac
+for each in $works; do
+    grep -qF -- "$(notice_of "$each")" "$doc/copyright" || { echo "the copyright file lacks the notice of $each"; exit 1; }
+done
 [ -f "$doc/changelog.Debian.gz" ] || { echo "no changelog in the package"; exit 1; }
 # Standard output a pipe: the program ends without waiting for a key.
 out=$(echo 37 | "$root/usr/bin/celsius_to_fahrenheit")

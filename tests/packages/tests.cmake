@@ -29,10 +29,15 @@ if(NOT SANITIZE)
     endif()
     set_tests_properties(debian_package_is_reproducible PROPERTIES LABELS package
                                                                    SKIP_REGULAR_EXPRESSION "skipped:")
+    add_test(NAME rpm_package_is_reproducible
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/reproducible_package.sh ${PROJECT_SOURCE_DIR} "" RPM)
+    set_tests_properties(rpm_package_is_reproducible PROPERTIES LABELS package
+                                                                SKIP_REGULAR_EXPRESSION "skipped:")
     # The longest tests, each a whole build or two: started before all others (the sweep's
     # parts have COST 100), so that none is left to run alone at the end, each holding one of
     # the processors that tests/check gives CTest.
-    set_tests_properties(debian_package debian_package_is_reproducible rpm_package PROPERTIES
+    set_tests_properties(debian_package debian_package_is_reproducible rpm_package
+                         rpm_package_is_reproducible PROPERTIES
                          COST 1000 RESOURCE_GROUPS processors:1)
     if(TEST windows_zip_is_reproducible)
         set_tests_properties(windows_zip_is_reproducible PROPERTIES
