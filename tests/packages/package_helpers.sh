@@ -15,21 +15,26 @@ processors() {
 # the package's: left out are the ones that only follow the tool's own release (the newest
 # Standards-Version, debhelper compat level or watch file version it knows of, newer than the
 # oldest release the package builds on has) or its dictionary, which name nothing wrong in the
-# package and change with the tool's version; each left out is shown on standard error. rpmlint's
-# no-signature is left out too: the packages are signed, if at all, by whoever publishes them.
+# package and change with the tool's version; each left out is shown on standard error. So are
+# the fields that one release's tools need and another's call redundant or do not know:
+# Priority and Rules-Requires-Root, which Debian 12's dpkg and lintian still ask for and Debian
+# 14's lintian calls redundant, and Static-Built-Using, which Debian 12's lintian does not know.
+# rpmlint's no-signature is left out too: the packages are signed, if at all, by whoever
+# publishes them.
 own_findings() {
-    local tags
+    local findings
     case $1 in
-    lintian) tags='out-of-date-standards-version|newer-standards-version|package-uses-old-debhelper-compat-version|older-debian-watch-file-standard|spelling-error-in-[a-z-]*|typo-in-[a-z-]*|capitalization-error-in-[a-z-]*' ;;
-    rpmlint) tags='spelling-error|no-signature' ;;
+    lintian) findings='(out-of-date-standards-version|newer-standards-version|package-uses-old-debhelper-compat-version|older-debian-watch-file-standard|redundant-priority-optional-field|redundant-rules-requires-root-no-field|spelling-error-in-[a-z-]*|typo-in-[a-z-]*|capitalization-error-in-[a-z-]*)( .*)?|unknown-field Static-Built-Using( .*)?' ;;
+    rpmlint) findings='(spelling-error|no-signature)( .*)?' ;;
     esac
-    local line tag
+    local line finding tag
     while IFS= read -r line; do
         case $1 in
-        lintian) tag=$(sed -n 's/^[A-Z]: [^:]*: \([^ ]*\).*/\1/p' <<<"$line") ;;
-        rpmlint) tag=$(sed -n 's/^[^ ]*: [EW]: \([^ ]*\).*/\1/p' <<<"$line") ;;
+        lintian) finding=$(sed -n 's/^[A-Z]: [^:]*: //p' <<<"$line") ;;
+        rpmlint) finding=$(sed -n 's/^[^ ]*: [EW]: //p' <<<"$line") ;;
         esac
-        if [ -n "$tag" ] && grep -qxE "$tags" <<<"$tag"; then
+        tag=${finding%% *}
+        if [ -n "$finding" ] && grep -qxE "$findings" <<<"$finding"; then
             [ "$tag" = no-signature ] || echo "$1, not the package's: $line" >&2
         else
             echo "$line"
