@@ -137,10 +137,10 @@ void wait_for_key(int rest_of_key_ms)
             [&terminal, handed_back] { return terminal.set_pause_mode(handed_back); });
         if (change == TerminalMode::Change::failed)
             break;
-        // The SIGTTOU of a refusal is acted on first. (SIGTTOU is the one signal let through
-        // while the mode is changed; one that another process sends in that instant is acted
-        // on when the sleep after it ends.)
-        if (change == TerminalMode::Change::refused)
+        // What was noted while the mode was changed is acted on before the sleep, which it
+        // would not wake, so that no key can come first: SIGTTOU, the one signal let through
+        // then, the kernel's for a refused change or one another process sent in that instant.
+        if (change == TerminalMode::Change::refused || signals.any_noted())
             continue;
 
         const Wake wake = sleep_for_byte(terminal.descriptor(),

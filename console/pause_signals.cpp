@@ -215,6 +215,13 @@ void PauseSignals::collect()
     sigprocmask(SIG_BLOCK, &handled_, nullptr);
 }
 
+bool PauseSignals::any_noted() const
+{
+    bool any = false;
+    for_each_signal_of_the_pause([&any](int s) { any = any || sigismember(&noted, s) == 1; });
+    return any;
+}
+
 int PauseSignals::take_ending()
 {
     int found = 0;

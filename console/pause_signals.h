@@ -35,6 +35,8 @@ public:
     const sigset_t* waking_mask() const { return &waking_; }
     // Lets the signals that came in while the wait was busy reach their handlers.
     void collect();
+    // Whether a signal has been noted and not yet taken.
+    bool any_noted() const;
     // A noted signal that ends the process, or that stops it; 0 when there is none. A SIGTTOU
     // the process was started to ignore is dropped here: it only says that a change of the
     // terminal's mode was refused.
