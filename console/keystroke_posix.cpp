@@ -14,11 +14,13 @@
 // terminal back before the process stops, SIGCONT takes it again in whatever mode it is then,
 // a process continued behind the foreground stops as any reader of the terminal does there, and
 // an ending signal puts the terminal back before the process ends by it. The terminal can also
-// be taken without a signal, when the program that started this one has gone and the shell
-// takes its terminal back. Where the system tells a process that its parent has ended (Linux,
-// FreeBSD), the wait hears of it at once and ends with the mode put back, before the shell
-// reads it; elsewhere, and for a terminal taken otherwise, it looks who has the terminal every
-// foreground_check_ms, puts the mode back and ends.
+// be taken without a signal, when the parent process, the one that started this one, has gone
+// and the shell takes its terminal back. Where the system tells a process that its parent has
+// ended (Linux, FreeBSD), the wait hears of it at once and ends with the mode put back, before
+// the shell reads it; the same notice for the end of the thread that started the process, or
+// the signal a child's end sends, leaves it waiting (PauseSignals). Elsewhere, and for a
+// terminal taken otherwise, it looks who has the terminal every foreground_check_ms, puts the
+// mode back and ends.
 
 #include "key_bytes.h"
 #include "pause.h"
@@ -112,9 +114,9 @@ void wait_for_key(int rest_of_key_ms)
             continue;
         }
         continued = signals.take_continued() || continued;
-        // The program that started this one has ended, and its shell takes the terminal back
-        // and reads its mode at once: the pause ends as when the terminal is taken, with the
-        // mode put back before the shell reads it.
+        // The parent process, the one that started this one, has ended, and its shell takes the
+        // terminal back and reads its mode at once: the pause ends as when the terminal is
+        // taken, with the mode put back before the shell reads it.
         if (signals.take_parent_gone())
             break;
 
@@ -135,10 +137,10 @@ void wait_for_key(int rest_of_key_ms)
             [&terminal, handed_back] { return terminal.set_pause_mode(handed_back); });
         if (change == TerminalMode::Change::failed)
             break;
-        // The SIGTTOU of a refusal is acted on first. (SIGTTOU is the one signal let through
-        // while the mode is changed; one that another process sends in that instant is acted
-        // on when the sleep after it ends.)
-        if (change == TerminalMode::Change::refused)
+        // What was noted while the mode was changed is acted on before the sleep, which it
+        // would not wake, so that no key can come first: SIGTTOU, the one signal let through
+        // then, the kernel's for a refused change or one another process sent in that instant.
+        if (change == TerminalMode::Change::refused || signals.any_noted())
             continue;
 
         const Wake wake = sleep_for_byte(terminal.descriptor(),

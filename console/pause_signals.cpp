@@ -33,9 +33,25 @@ constexpr int ending_signals[] = {
 constexpr int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 // The signal the system sends when the parent ends. Its default action is to ignore it, so that
-// one that comes after the pause does nothing; the programs start no children, so it means
-// nothing else to them.
+// one that comes after the pause does nothing. It alone does not tell that the parent has gone:
+// Linux sends it too when the thread that started the program ends while its process goes on,
+// a child the program inherited from the process it replaced (sh -c 'helper & exec program')
+// sends it as it ends, and any process may send it.
 constexpr int parent_gone = SIGCHLD;
+
+// The parent when the pause began, as getppid() reads it.
+pid_t parent_at_start = 0;
+
+// Whether the parent the pause began with has gone, when parent_gone has come: the process
+// then has a new parent. Where the parent is outside the process's PID namespace (unshare -p
+// -f), getppid() reads 0 whoever the parent is; there the notice counts when it comes from
+// outside the namespace as no child's end does (SI_USER, from a process it cannot name).
+bool parent_has_gone(const siginfo_t* info)
+{
+    if (getppid() != parent_at_start)
+        return true;
+    return parent_at_start == 0 && info->si_code == SI_USER && info->si_pid == 0;
+}
 
 // What the handlers write. A handler runs only while the wait sleeps or changes the terminal's
 // mode, with every handled signal blocked, so the set is never written and read at once.
@@ -49,12 +65,15 @@ extern "C" void note_signal(int signal_number)
 // The one thing done in a handler beyond a note: when the parent has ended, its shell reads the
 // terminal's mode as soon as it hears of it, and the mode must be back by then. Set by the
 // constructor before the handler is; parent_gone comes only while the wait sleeps in the poll,
-// never in the midst of another change of the mode.
+// never in the midst of another change of the mode. A parent_gone of any other origin is
+// neither acted on nor noted.
 PauseSignals::Action parent_gone_action = nullptr;
 void* parent_gone_context = nullptr;
 
-extern "C" void note_parent_gone(int signal_number)
+extern "C" void note_parent_gone(int signal_number, siginfo_t* info, void* /*context*/)
 {
+    if (!parent_has_gone(info))
+        return;
     parent_gone_action(parent_gone_context);
     note_signal(signal_number);
 }
@@ -96,21 +115,21 @@ void for_each_signal_of_the_pause(Each each)
     each(parent_gone);
 }
 
-// Asks the system for parent_gone when the parent ends, where it has such a notice; elsewhere
-// the wait's look at who has the terminal finds out. Where the parent has ended before the
-// notice was asked for, it is noted now. The notice stays asked for after the pause: by then
-// parent_gone has its own action back, which ignores it.
+// Takes note of the parent, and asks the system for parent_gone when it ends, where it has such
+// a notice; elsewhere the wait's look at who has the terminal finds out. Where the parent has
+// ended before the notice was asked for, it is noted now. The notice stays asked for after the
+// pause: by then parent_gone has its own action back, which ignores it.
 void watch_parent()
 {
+    parent_at_start = getppid();
 #if defined(__linux__) || defined(__FreeBSD__)
-    const pid_t parent = getppid();
 #if defined(__linux__)
     prctl(PR_SET_PDEATHSIG, parent_gone);
 #else
     int signal_number = parent_gone;
     procctl(P_PID, 0, PROC_PDEATHSIG_CTL, &signal_number);
 #endif
-    if (getppid() != parent)
+    if (getppid() != parent_at_start)
         sigaddset(&noted, parent_gone);
 #endif
 }
@@ -172,7 +191,12 @@ PauseSignals::~PauseSignals()
 void PauseSignals::handle(int signal_number)
 {
     struct sigaction action = {};
-    action.sa_handler = signal_number == parent_gone ? note_parent_gone : note_signal;
+    if (signal_number == parent_gone) {
+        action.sa_sigaction = note_parent_gone;
+        action.sa_flags = SA_SIGINFO;
+    } else {
+        action.sa_handler = note_signal;
+    }
     action.sa_mask = handled_;
     sigaction(signal_number, &action, nullptr);
 }
@@ -189,6 +213,13 @@ void PauseSignals::collect()
 {
     sigprocmask(SIG_SETMASK, &waking_, nullptr);
     sigprocmask(SIG_BLOCK, &handled_, nullptr);
+}
+
+bool PauseSignals::any_noted() const
+{
+    bool any = false;
+    for_each_signal_of_the_pause([&any](int s) { any = any || sigismember(&noted, s) == 1; });
+    return any;
 }
 
 int PauseSignals::take_ending()

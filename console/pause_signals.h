@@ -4,10 +4,12 @@
 // the parent's shell reads the mode as soon as it hears of the end.
 //
 // The signals handled are those whose default action ends the process, the catchable stop
-// signals, SIGCONT, and the one the system sends, where it can, when the parent ends. They are
-// blocked for the whole pause except while it sleeps, so that one that comes while the wait is
-// busy wakes the next sleep at once instead of being missed, and SIGTTOU also while the
-// terminal's mode is changed (see foreground_only).
+// signals, SIGCONT, and SIGCHLD, which the system sends, where it can, when the parent ends.
+// SIGCHLD also comes when a child the process inherited ends, or the thread that started it,
+// or from anyone: it is taken to say that the parent has gone only when the process has a new
+// parent. They are blocked for the whole pause except while it sleeps, so that one that comes
+// while the wait is busy wakes the next sleep at once instead of being missed, and SIGTTOU also
+// while the terminal's mode is changed (see foreground_only).
 #pragma once
 
 #include <csignal>
@@ -22,7 +24,7 @@ bool started_with_interrupts_ignored();
 class PauseSignals {
 public:
     // What must be done at once when the parent ends, in the handler itself: only what a
-    // signal handler may do.
+    // signal handler may do. Not called for a SIGCHLD of any other origin.
     using Action = void (*)(void* context);
     PauseSignals(Action on_parent_gone, void* context);
     ~PauseSignals();  // every action and the signal mask as they were
@@ -33,6 +35,8 @@ public:
     const sigset_t* waking_mask() const { return &waking_; }
     // Lets the signals that came in while the wait was busy reach their handlers.
     void collect();
+    // Whether a signal has been noted and not yet taken.
+    bool any_noted() const;
     // A noted signal that ends the process, or that stops it; 0 when there is none. A SIGTTOU
     // the process was started to ignore is dropped here: it only says that a change of the
     // terminal's mode was refused.
@@ -40,8 +44,9 @@ public:
     int take_stop();
     // Whether SIGCONT has come since the last call.
     bool take_continued();
-    // Whether the process that started this one has ended since the pause began, where the
-    // system says so (Linux, FreeBSD); elsewhere never.
+    // Whether the parent process, the one that started this one, has ended since the pause
+    // began: told by the system where it can (Linux, FreeBSD), elsewhere seen only at a SIGCHLD
+    // that comes after it. A child's end or the starting thread's is not the parent's.
     bool take_parent_gone();
 
     // Runs change, a change of the terminal's mode, with SIGTTOU handled and let through,

@@ -762,7 +762,7 @@ protected:
     const Paused paused_ = paused(GetParam());
 };
 
-// The program that started this one has ended (fish -c 'cmd & sleep 1', a script's
+// The process that started this one has ended (fish -c 'cmd & sleep 1', a script's
 // subprocess), and the shell has taken the terminal back without a word to it: the program puts
 // the terminal's normal mode back and ends.
 TEST_P(EveryProgram, EndsWhenTheTerminalIsTakenWhileItWaits)
@@ -811,7 +811,7 @@ std::vector<std::string> launched(const std::vector<std::string>& command)
     return argv;
 }
 
-// The program that started this one ends while it waits, and nobody takes the terminal back
+// The program's parent process ends while it waits, and nobody takes the terminal back
 // (a script that goes on with something else, in the same foreground): the pause ends all the
 // same, with the terminal's mode put back, as it must be before a shell that takes the terminal
 // back reads it.

@@ -37,6 +37,29 @@ if(GTest_FOUND)
     add_dependencies(terminal_tests leaving_launcher)
     gtest_discover_tests(terminal_tests EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
 
+    # The programs under the launchers people use; what ends around a program while it waits
+    # (a thread, a child), and a signal at its change of the mode.
+    add_executable(launcher_tests ${here}/launcher_test.cpp ${here}/terminal.cpp)
+    target_link_libraries(launcher_tests PRIVATE child util)
+    target_include_directories(launcher_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+    add_executable(ends_at_the_pause ${here}/ends_at_the_pause.c)
+    find_package(Threads REQUIRED)
+    target_link_libraries(ends_at_the_pause PRIVATE Threads::Threads)
+    target_compile_definitions(launcher_tests PRIVATE ENDS_AT_THE_PAUSE="$<TARGET_FILE:ends_at_the_pause>")
+    add_dependencies(launcher_tests ${programs} ends_at_the_pause)
+    if(SANITIZE)
+        target_compile_definitions(launcher_tests PRIVATE SANITIZED_PROGRAMS)
+    else()
+        add_library(signalled_during_the_change MODULE ${here}/preload/signalled_during_the_change.c)
+        # RTLD_NEXT
+        target_compile_definitions(signalled_during_the_change PRIVATE _GNU_SOURCE)
+        target_compile_definitions(launcher_tests PRIVATE
+            SIGNALLED_DURING_THE_CHANGE="$<TARGET_FILE:signalled_during_the_change>")
+        add_dependencies(launcher_tests signalled_during_the_change)
+    endif()
+    gtest_discover_tests(launcher_tests EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST
+                         NO_PRETTY_VALUES)
+
     # The decoding of a key press's bytes, on its own.
     add_executable(key_bytes_tests ${here}/key_bytes_test.cpp)
     target_link_libraries(key_bytes_tests PRIVATE console GTest::gtest_main)

@@ -34,14 +34,15 @@ list(APPEND sub_build_sources ${PROJECT_SOURCE_DIR}/CMakeLists.txt ${PROJECT_SOU
 # verify_all_inputs runs there too, on a sample: VERIFY self checks that platform's native path
 # against its software path; VERIFY digests compares its results with this machine's; either
 # fails unless the arithmetic takes the path ARITHMETIC (x87 or software) there. TERMINAL names
-# the terminal tests to run against the programs (a GoogleTest filter), STATIC checks that they
-# need no program interpreter and no shared library. For Windows, CONSOLE names the console
-# tests to run under Wine, ZIP the package for Windows users that the build makes, and WINDRES
-# the resource compiler that reads the programs' version information back.
+# the terminal tests to run against the programs (a GoogleTest filter), LAUNCHER the launcher
+# tests (likewise), STATIC checks that they need no program interpreter and no shared library.
+# For Windows, CONSOLE names the console tests to run under Wine, ZIP the package for Windows
+# users that the build makes, and WINDRES the resource compiler that reads the programs' version
+# information back.
 function(cross_platform_tests platform toolchain compiler install)
     string(REPLACE ";" " " program_words "${programs}")
     cmake_parse_arguments(PARSE_ARGV 4 cross "STATIC;NO_VERIFIER;PAUSE_ONLY"
-                          "TOOL;SUFFIX;VERIFY;ARITHMETIC;FIXTURE;CONSOLE;TERMINAL;ZIP;WINDRES;NOT_THERE"
+                          "TOOL;SUFFIX;VERIFY;ARITHMETIC;FIXTURE;CONSOLE;TERMINAL;LAUNCHER;ZIP;WINDRES;NOT_THERE"
                           "RUNNER;TEST_ARGS;CMAKE_ARGS")
     find_program(${platform}_compiler ${compiler})
     if(NOT EXISTS ${cross_TOOL} OR NOT ${platform}_compiler)
@@ -92,12 +93,15 @@ function(cross_platform_tests platform toolchain compiler install)
                                             ${cross_TEST_ARGS}
                                  DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ${properties})
         endif()
-        if(cross_TERMINAL)
-            gtest_discover_tests(terminal_tests TEST_PREFIX ${platform}/
-                                 TEST_LIST ${platform}_terminal_tests TEST_FILTER ${cross_TERMINAL}
-                                 EXTRA_ARGS --bin=${build}/bin
-                                 DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ${properties})
-        endif()
+        foreach(kind terminal launcher)
+            string(TOUPPER ${kind} filter)
+            if(cross_${filter})
+                gtest_discover_tests(${kind}_tests TEST_PREFIX ${platform}/
+                                     TEST_LIST ${platform}_${kind}_tests TEST_FILTER ${cross_${filter}}
+                                     EXTRA_ARGS --bin=${build}/bin
+                                     DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ${properties})
+            endif()
+        endforeach()
     endif()
     if(cross_STATIC)
         add_test(NAME ${platform}/static_executables
@@ -220,7 +224,8 @@ if(CROSS_TESTS)
     else()
         cross_platform_tests(linux-musl x86_64-linux-musl ${ZIG} "${zig_install_hint}"
             TOOL ${ZIG} CMAKE_ARGS -DZIG=${ZIG} VERIFY digests ARITHMETIC x87 STATIC
-            TERMINAL -*SetsNoModeFromOutsideTheForeground*:*AnotherReader*:*BeforeTheKeyIsRead*:*WhileThePauseIsBusy*:*HaveTheirActionsBack*:Launcher.*:*PutsTheTerminalBack/RTMIN)
+            TERMINAL -*SetsNoModeFromOutsideTheForeground*:*AnotherReader*:*BeforeTheKeyIsRead*:*WhileThePauseIsBusy*:*HaveTheirActionsBack*:Launcher.*:*PutsTheTerminalBack/RTMIN
+            LAUNCHER -ModeChange.*)
     endif()
     # Which Zig such a build takes.
     if(ZIG AND NOT zig_problem)

@@ -1,0 +1,448 @@
+// The programs started by the launchers people use, each on a real pseudo-terminal: the pause
+// holds until a key wherever its output is the controlling terminal, in the foreground, whatever
+// else the launcher starts or ends meanwhile, and there is no pause where it is not.
+
+#include "every_program.h"
+#include "terminal.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What /proc tells of a process: its parent, its controlling terminal (0: none) and the first
+// word of its command line.
+struct Process {
+    char state = 0;
+    pid_t parent = 0;
+    dev_t terminal = 0;
+    std::string argv0;
+};
+
+bool read_process(pid_t pid, Process& process)
+{
+    const std::string dir = "/proc/" + std::to_string(pid);
+    std::ifstream stat_file(dir + "/stat");
+    std::string stat;
+    if (!std::getline(stat_file, stat))
+        return false;
+    // After the command's name, which may hold any byte but ends with the last ')': the state,
+    // the parent, the group, the session and the terminal.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    long parent, group, session;
+    unsigned long terminal;
+    if (!(fields >> process.state >> parent >> group >> session >> terminal))
+        return false;
+    process.parent = static_cast<pid_t>(parent);
+    // The kernel's encoding: the minor number's low byte, the major number, the minor's rest.
+    process.terminal = terminal == 0 ? 0
+                                     : makedev((terminal >> 8) & 0xfff,
+                                               (terminal & 0xff) | ((terminal >> 12) & 0xfff00));
+    std::ifstream cmdline(dir + "/cmdline");
+    std::getline(cmdline, process.argv0, '\0');
+    return true;
+}
+
+// The process that runs path, top or one of its descendants; 0 when there is none.
+pid_t program_process(pid_t top, const std::string& path)
+{
+    std::map<pid_t, Process> all;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        Process process;
+        if (read_process(std::stoi(name), process))
+            all[std::stoi(name)] = process;
+    }
+    for (const auto& [pid, process] : all) {
+        if (process.argv0 != path)
+            continue;
+        for (pid_t up = pid; up > 1 && all.contains(up); up = all.at(up).parent)
+            if (up == top)
+                return pid;
+    }
+    return 0;
+}
+
+// The terminal device with the number given, in /dev/pts.
+std::string terminal_path(dev_t device)
+{
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/dev/pts", error)) {
+        struct stat about;
+        if (stat(entry.path().c_str(), &about) == 0 && S_ISCHR(about.st_mode) &&
+            about.st_rdev == device)
+            return entry.path();
+    }
+    return "";
+}
+
+// The program, found paused: line mode and echo off on its controlling terminal, which is the
+// test's terminal or one the launcher made for it (script, sudo).
+struct Paused {
+    pid_t pid = 0;
+    dev_t terminal = 0;
+};
+
+Paused paused_program(pid_t launcher, const std::string& path, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        Process process;
+        const pid_t pid = program_process(launcher, path);
+        if (pid != 0 && read_process(pid, process) && process.terminal != 0) {
+            const int tty = open(terminal_path(process.terminal).c_str(),
+                                 O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            termios mode;
+            const bool paused =
+                tty >= 0 && tcgetattr(tty, &mode) == 0 && !(mode.c_lflag & (ICANON | ECHO));
+            if (tty >= 0)
+                close(tty);
+            if (paused)
+                return {pid, process.terminal};
+        }
+        std::this_thread::sleep_for(5ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return {};
+}
+
+// A folder of the test's own, gone at its end.
+class Folder {
+public:
+    Folder()
+    {
+        std::string name = (fs::temp_directory_path() / "launcher-test-XXXXXX").string();
+        if (mkdtemp(name.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path_ = name;
+    }
+    ~Folder() { fs::remove_all(path_); }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Where the program's controlling terminal is under the launcher.
+enum class Where {
+    same,    // the test's terminal
+    own,     // a pseudo-terminal the launcher made and relays
+    either,  // as the system's set-up says (sudo's use_pty)
+};
+
+struct Launcher {
+    const char* name;
+    // The command; in each word {program} stands for the program's path, {folder} for a
+    // folder of the test's own (holding a Makefile that runs the program), {ends} for
+    // ends_at_the_pause.
+    std::vector<std::string> words;
+    bool pauses;
+    Where terminal = Where::same;
+    // Shown on the terminal by ends_at_the_pause, once what it starts has ended.
+    const char* mark = nullptr;
+    // The number through a pipe, where the program cannot read the terminal: behind the
+    // foreground, or under nohup, which makes a terminal on standard input unreadable.
+    bool number_piped = false;
+    // The file in the folder that the program's output goes to, instead of the terminal.
+    const char* output_file = nullptr;
+    // What must be there: the files it runs, with the Debian package of each, and root's
+    // rights (su without a password, a mount namespace).
+    std::vector<std::pair<const char*, const char*>> needs = {};
+    bool as_root = false;
+    // It preloads a library into the program (stdbuf), which the sanitizers' runtime refuses.
+    bool preloads = false;
+};
+
+void PrintTo(const Launcher& launcher, std::ostream* os)
+{
+    *os << launcher.name;
+}
+
+// The sudoers setting given, in a mount namespace of its own, where a folder over
+// /etc/sudoers.d holds it alone: the system's own set-up is left as it is.
+std::vector<std::string> sudo_with(const char* setting)
+{
+    const std::string script = "mount -t tmpfs -o mode=0755 tmpfs /etc/sudoers.d &&"
+                               " printf 'Defaults %s\\n' \"$1\" >/etc/sudoers.d/launcher_test &&"
+                               " chmod 0440 /etc/sudoers.d/launcher_test &&"
+                               " exec /usr/bin/sudo -n \"$2\"";
+    return {"/usr/bin/unshare",
+            "-m",
+            "--propagation",
+            "private",
+            "/bin/sh",
+            "-c",
+            script,
+            "sh",
+            setting,
+            "{program}"};
+}
+
+const std::pair<const char*, const char*> sudo{"/usr/bin/sudo", "sudo"};
+const std::pair<const char*, const char*> unshare{"/usr/bin/unshare", "util-linux"};
+const std::pair<const char*, const char*> su{"/usr/bin/su", "util-linux"};
+
+// clang-format off
+const Launcher launchers[] = {
+    {"shell", {"{program}"}, true},
+    // A child the program inherits from the shell it replaces ends while it waits.
+    {"inherited_child", {"/bin/sh", "-c", "\"$1\" '[child ended]' & exec \"$2\"", "sh", "{ends}", "{program}"},
+     true, Where::same, "[child ended]"},
+    {"inherited_sleep", {"/bin/sh", "-c", "sleep 0.5 & exec \"$1\"", "sh", "{program}"}, true},
+    // The thread that started it ends; its process goes on.
+    {"thread", {"{ends}", "--thread", "[thread ended]", "{program}"}, true, Where::same, "[thread ended]"},
+    {"env", {"/usr/bin/env", "{program}"}, true},
+    {"nice", {"/usr/bin/nice", "{program}"}, true},
+    {"stdbuf", {"/usr/bin/stdbuf", "-o0", "{program}"}, true, Where::same, nullptr, false, nullptr,
+     {}, false, true},
+    {"flock", {"/usr/bin/flock", "{folder}/lock", "{program}"}, true, Where::same, nullptr, false,
+     nullptr, {{"/usr/bin/flock", "util-linux"}}},
+    {"make", {"/usr/bin/make", "-s", "-f", "{folder}/Makefile"}, true, Where::same, nullptr, false,
+     nullptr, {{"/usr/bin/make", "make"}}},
+    // The job's first process, timeout is its group's leader, and its child stays in the
+    // foreground with --foreground or without.
+    {"timeout", {"/usr/bin/timeout", "600", "{program}"}, true},
+    {"timeout_foreground", {"/usr/bin/timeout", "--foreground", "600", "{program}"}, true},
+    // Started by a script, timeout puts its child in a group of its own, behind the
+    // foreground, unless --foreground.
+    {"timeout_in_a_script", {"/bin/sh", "-c", "/usr/bin/timeout 600 \"$1\"; exit $?", "sh", "{program}"},
+     false, Where::same, nullptr, true},
+    {"timeout_foreground_in_a_script",
+     {"/bin/sh", "-c", "/usr/bin/timeout --foreground 600 \"$1\"; exit $?", "sh", "{program}"}, true},
+    {"script", {"/usr/bin/env", "SHELL=/bin/sh", "/usr/bin/script", "-qec", "'{program}'", "/dev/null"},
+     true, Where::own, nullptr, false, nullptr, {{"/usr/bin/script", "bsdutils"}}},
+    // su -c runs the command in its own session and group, or in a pseudo-terminal of its own
+    // (--pty).
+    {"su", {"/usr/bin/su", "-c", "'{program}'", "root"}, true, Where::either, nullptr, false,
+     nullptr, {su}, true},
+    {"sudo", {"/usr/bin/sudo", "-n", "{program}"}, true, Where::either, nullptr, false, nullptr, {sudo}},
+    {"sudo_use_pty", sudo_with("use_pty"), true, Where::own, nullptr, false, nullptr, {sudo, unshare}, true},
+    {"sudo_without_pty", sudo_with("!use_pty"), true, Where::same, nullptr, false, nullptr,
+     {sudo, unshare}, true},
+    {"python_subprocess",
+     {"/usr/bin/python3", "-c", "import subprocess, sys; sys.exit(subprocess.run(sys.argv[1:]).returncode)",
+      "{program}"},
+     true, Where::same, nullptr, false, nullptr, {{"/usr/bin/python3", "python3"}}},
+    {"nohup", {"/bin/sh", "-c", "cd \"$1\" && exec /usr/bin/nohup \"$2\"", "sh", "{folder}", "{program}"},
+     false, Where::same, nullptr, true, "nohup.out"},
+};
+// clang-format on
+
+std::string replaced(std::string word, const std::string& name, const std::string& value)
+{
+    for (std::size_t at = word.find(name); at != std::string::npos;
+         at = word.find(name, at + value.size()))
+        word.replace(at, name.size(), value);
+    return word;
+}
+
+// Why the launcher cannot run here, or "".
+std::string missing(const Launcher& launcher)
+{
+    for (const auto& [file, package] : launcher.needs)
+        if (access(file, X_OK) != 0)
+            return std::string(file) + " is missing (apt-get install " + package + ")";
+#ifdef SANITIZED_PROGRAMS
+    if (launcher.preloads)
+        return "it preloads a library, and the sanitizers' runtime must be loaded first";
+#endif
+    if (launcher.as_root && geteuid() != 0)
+        return "needs root's rights (su without a password, a mount namespace): run as root";
+    const std::string quiet = " >/dev/null 2>&1";
+    for (const auto& need : launcher.needs) {
+        if (need == sudo && std::system(("/usr/bin/sudo -n true" + quiet).c_str()) != 0)
+            return "sudo -n asks for a password here";
+        if (need == unshare &&
+            std::system(("/usr/bin/unshare -m --propagation private true" + quiet).c_str()) != 0)
+            return "unshare -m cannot make a mount namespace here";
+        if (need == su && std::system(("/usr/bin/su -c true root" + quiet).c_str()) != 0)
+            return "su -c true root fails here";
+    }
+    return "";
+}
+
+dev_t terminal_of(pid_t pid)
+{
+    Process process;
+    return read_process(pid, process) ? process.terminal : 0;
+}
+
+class Launchers : public testing::TestWithParam<std::tuple<Launcher, ProgramExample>> {};
+
+// Under each launcher: where the program's output is the controlling terminal, in the
+// foreground, the pause holds, past whatever the launcher starts or ends meanwhile, until a key
+// ends it with status 0 and the terminal as it was; elsewhere the program ends at once.
+TEST_P(Launchers, PauseWhereTheRulesSay)
+{
+    const auto& [launcher, example] = GetParam();
+    if (const std::string reason = missing(launcher); !reason.empty())
+        GTEST_SKIP() << reason;
+    const std::string path = programs.command(example.program).back();
+    ASSERT_EQ(path.find('\''), std::string::npos) << "the shell words quote the path with '";
+    Folder folder;
+    std::ofstream(folder.path() + "/Makefile") << "all:\n\t@'" << path << "'\n";
+    std::vector<std::string> argv;
+    argv.reserve(launcher.words.size());
+    for (const std::string& word : launcher.words)
+        argv.push_back(
+            replaced(replaced(replaced(word, "{program}", path), "{folder}", folder.path()),
+                     "{ends}", ENDS_AT_THE_PAUSE));
+    // What the program writes, as a pipe takes it, and before it reads.
+    const std::string output = run(example.program, typed(example)).out;
+    const std::string prompt = run(example.program, "").out;
+
+    Start start;
+    if (launcher.number_piped)
+        start.input_from_pipe(typed(example));
+    Terminal terminal(argv, start);
+    const dev_t tests_terminal = terminal_of(terminal.pid());
+    if (!launcher.number_piped && *example.example) {
+        // Its prompt first: a launcher that relays the terminal (script, sudo) has it then.
+        ASSERT_TRUE(terminal.screen_shows(prompt, 20s)) << terminal.screen();
+        terminal.type(typed(example));
+    }
+    if (!launcher.pauses) {
+        EXPECT_TRUE(exited_with(terminal.wait(20s), 0)) << terminal.screen();
+        EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+        if (launcher.output_file) {
+            std::ifstream file(folder.path() + "/" + launcher.output_file);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), output);
+        }
+        return;
+    }
+    const Paused paused = paused_program(terminal.pid(), path, 20s);
+    ASSERT_NE(paused.pid, 0) << "no pause: " << terminal.screen();
+    if (launcher.terminal != Where::either) {
+        EXPECT_EQ(paused.terminal == tests_terminal, launcher.terminal == Where::same);
+    }
+    if (launcher.mark) {
+        ASSERT_TRUE(terminal.screen_shows(launcher.mark, 20s)) << terminal.screen();
+    }
+    // Past the launcher's own ends (the thread's, the child's, a sleep of half a second).
+    std::this_thread::sleep_for(700ms);
+    EXPECT_TRUE(terminal.running()) << terminal.screen();
+    EXPECT_EQ(paused_program(terminal.pid(), path, 0ms).pid, paused.pid);
+    terminal.type("k");
+    EXPECT_TRUE(exited_with(terminal.wait(20s), 0)) << terminal.screen();
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    // The program has ended too, not only its launcher.
+    EXPECT_NE(kill(paused.pid, 0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Launchers,
+    testing::Combine(testing::ValuesIn(launchers), testing::ValuesIn(every_program)),
+    [](const testing::TestParamInfo<std::tuple<Launcher, ProgramExample>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).program;
+    });
+
+// The process has ended: gone, or a zombie its parent has not reaped yet.
+bool ended(pid_t pid)
+{
+    Process process;
+    return !read_process(pid, process) || process.state == 'Z';
+}
+
+std::vector<std::string> in_a_pid_namespace(std::vector<std::string> command)
+{
+    command.insert(command.begin(), {"/usr/bin/unshare", "-r", "-p", "-f"});
+    return command;
+}
+
+bool pid_namespace_possible()
+{
+    return std::system("/usr/bin/unshare -r -p -f true >/dev/null 2>&1") == 0;
+}
+
+// Brings celsius_to_fahrenheit, started by the command, to its pause.
+Paused bring_to_pause(Terminal& terminal, const std::string& path)
+{
+    if (!terminal.screen_shows(run("celsius_to_fahrenheit", "").out))
+        return {};
+    terminal.type("37\n");
+    return paused_program(terminal.pid(), path, 20s);
+}
+
+// In a PID namespace of its own (unshare -p -f), the program is the namespace's first process,
+// and its parent, outside, is process 0 to it whoever it is. A child it inherits ends while it
+// waits: the pause holds.
+TEST(PidNamespace, ChildEndsThePauseHolds)
+{
+    if (!pid_namespace_possible())
+        GTEST_SKIP() << "unshare -r -p -f cannot make a PID namespace here";
+    const std::string path = programs.command("celsius_to_fahrenheit").back();
+    Terminal terminal(in_a_pid_namespace(
+        {"/bin/sh", "-c", "\"$1\" '[child ended]' & exec \"$2\"", "sh", ENDS_AT_THE_PAUSE, path}));
+    ASSERT_NE(bring_to_pause(terminal, path).pid, 0) << terminal.screen();
+    ASSERT_TRUE(terminal.screen_shows("[child ended]", 20s));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(terminal.running());
+    terminal.type("k");
+    EXPECT_TRUE(exited_with(terminal.wait(20s), 0));
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+
+// There too, its parent's end ends the pause, with the terminal's mode put back.
+TEST(PidNamespace, ParentsEndEndsThePause)
+{
+    if (!pid_namespace_possible())
+        GTEST_SKIP() << "unshare -r -p -f cannot make a PID namespace here";
+    const std::string path = programs.command("celsius_to_fahrenheit").back();
+    // Under sh, which goes on once unshare has gone, in the same foreground.
+    std::vector<std::string> argv = {"/bin/sh", "-c", "\"$@\"; exec sleep 60", "sh"};
+    for (const std::string& word : in_a_pid_namespace({path}))
+        argv.push_back(word);
+    Terminal terminal(argv);
+    const Paused paused = bring_to_pause(terminal, path);
+    ASSERT_NE(paused.pid, 0) << terminal.screen();
+    Process program;
+    ASSERT_TRUE(read_process(paused.pid, program));
+    kill(program.parent, SIGKILL);
+    EXPECT_TRUE(terminal.mode_comes_to(terminal.mode_before(), 20s));
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!ended(paused.pid) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(ended(paused.pid));
+    kill(paused.pid, SIGKILL);
+}
+
+#ifdef SIGNALLED_DURING_THE_CHANGE
+// Another process sends SIGTTOU while the program sets its pause mode, the one moment the
+// signal is let through: it is acted on before the key (the program stops, as SIGTTOU's default
+// action does), not after the next sleep nor never. fg brings the pause back.
+TEST(ModeChange, SignalSentDuringItIsActedOnBeforeTheKey)
+{
+    const std::string path = programs.command("celsius_to_fahrenheit").back();
+    Terminal terminal(
+        {"/usr/bin/env", std::string("LD_PRELOAD=") + SIGNALLED_DURING_THE_CHANGE, path});
+    ASSERT_TRUE(terminal.screen_shows(run("celsius_to_fahrenheit", "").out));
+    terminal.type("37\n");
+    const int status = terminal.wait_stopped();
+    ASSERT_TRUE(status != -1 && WSTOPSIG(status) == SIGTTOU) << status;
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    terminal.foreground();
+    ASSERT_TRUE(terminal.pausing());
+    terminal.type("k");
+    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+#endif
+
+}  // namespace
