@@ -57,8 +57,14 @@ if(GTest_FOUND)
             SIGNALLED_DURING_THE_CHANGE="$<TARGET_FILE:signalled_during_the_change>")
         add_dependencies(launcher_tests signalled_during_the_change)
     endif()
+    # stdbuf preloads a library into the program, which the sanitizers' runtime refuses: those
+    # rows are not made in the sanitized build.
+    set(launcher_filter *)
+    if(SANITIZE)
+        set(launcher_filter -*stdbuf*)
+    endif()
     gtest_discover_tests(launcher_tests EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST
-                         NO_PRETTY_VALUES)
+                         NO_PRETTY_VALUES TEST_FILTER ${launcher_filter})
 
     # The decoding of a key press's bytes, on its own.
     add_executable(key_bytes_tests ${here}/key_bytes_test.cpp)
