@@ -12,7 +12,8 @@ namespace console {
 namespace {
 
 // Every catchable signal whose default action ends the process, beside the real-time ones. Of
-// two that come in one instant, the first here ends the process: either would do.
+// two noted by one look (both sent while the process was stopped, say), the first here ends
+// it, whichever came first: SIGTERM before SIGXCPU, and the parent sees that one's status.
 constexpr int ending_signals[] = {
     SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
     SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
