@@ -12,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -994,5 +995,106 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).program;
     });
 #endif
+
+// Two ending signals that come while the program is stopped are both there once it is
+// continued: the program ends by the one of them its order of signals puts first, SIGTERM
+// before SIGXCPU, whichever came first, and its parent sees that wait status every time.
+TEST(Stopped, TheFirstOfTwoEndingSignalsInTheirOrderEndsIt)
+{
+    for (const auto& [first, second] : {std::pair{SIGTERM, SIGXCPU}, std::pair{SIGXCPU, SIGTERM}}) {
+        Terminal terminal(command("celsius_to_fahrenheit"));
+        bring_to_pause(terminal);
+        terminal.send_signal(SIGSTOP);
+        ASSERT_NE(terminal.wait_stopped(), -1);
+        terminal.send_signal(first);
+        terminal.send_signal(second);
+        terminal.foreground();
+        EXPECT_TRUE(ended_by(terminal.wait(), SIGTERM)) << sigabbrev_np(first) << " first";
+        EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    }
+}
+
+// Only both SIGINT and SIGQUIT ignored mark a `cmd &` without job control: a run started with
+// either alone ignored (trap '' QUIT) is in the foreground, and pauses.
+TEST(Terminal, PausesWithSigintOrSigquitAloneIgnored)
+{
+    for (const int ignored : {SIGINT, SIGQUIT}) {
+        Terminal terminal(command("celsius_to_fahrenheit"), Start().ignoring({ignored}));
+        bring_to_pause(terminal);
+        expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 300ms);
+    }
+}
+
+// The signals a process has blocked, as Linux shows them.
+sigset_t blocked_signals(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("SigBlk:")) {
+            const unsigned long long bits = std::stoull(line.substr(7), nullptr, 16);
+            for (int s = 1; s <= 64; ++s)
+                if (bits >> (s - 1) & 1)
+                    sigaddset(&blocked, s);
+        }
+    return blocked;
+}
+
+// Stopped by Ctrl-Z, the program has blocked the pause's own signals but the stop's, and no
+// other: SIGWINCH and SIGURG, which it leaves alone, are as the caller had them (not blocked),
+// whatever the caller left on the stack (here all ones).
+TEST(Stopped, BlocksThePausesOwnSignalsAlone)
+{
+    Terminal terminal({PAUSE_PROBE, "100", "dirty"});
+    ASSERT_TRUE(terminal.screen_shows("ready"));
+    ASSERT_TRUE(terminal.pausing());
+    terminal.type("\x1a");
+    ASSERT_NE(terminal.wait_stopped(), -1);
+    const sigset_t blocked = blocked_signals(terminal.pid());
+    EXPECT_TRUE(sigismember(&blocked, SIGTERM));
+    EXPECT_TRUE(sigismember(&blocked, SIGCHLD));
+    for (const int s : {SIGWINCH, SIGURG, SIGTSTP, SIGCONT})
+        EXPECT_FALSE(sigismember(&blocked, s)) << sigabbrev_np(s);
+    terminal.foreground();
+    expect_key_ends_pause(terminal, terminal.mode_before());
+}
+
+// Echo switched on from outside while the program is stopped (SIGSTOP, which it cannot
+// answer), the rest of the pause mode kept: on fg the pause mode is set again, and the key is
+// not shown; the mode found on fg is the one left after the key.
+TEST(Stopped, PauseModeAgainAfterEchoSwitchedOnFromOutside)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"));
+    bring_to_pause(terminal);
+    terminal.send_signal(SIGSTOP);
+    ASSERT_NE(terminal.wait_stopped(), -1);
+    termios echoing = terminal.mode();
+    echoing.c_lflag |= ECHO;
+    terminal.set_mode(echoing);
+    terminal.foreground();
+    expect_key_ends_pause(terminal, echoing);
+    EXPECT_EQ(terminal.screen(), CELSIUS_PROMPT "37\r\n" CELSIUS_RESULT "98.599998");
+}
+
+// The wait's own poll fails (no descriptor allowed to it: its limit lowered to 0 from outside,
+// as prlimit --nofile=0 does): the pause ends, with the terminal's mode back, instead of trying
+// again for ever. (select takes no notice of the limit: not a test of the pselect build.) The
+// leak check of a sanitized build, which reads /proc at the exit, is left out: without
+// descriptors it could only fail.
+TEST(Terminal, PauseEndsWhenItsPollFails)
+{
+    std::vector<std::string> argv = {"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0"};
+    for (const std::string& word : command("celsius_to_fahrenheit"))
+        argv.push_back(word);
+    Terminal terminal(argv);
+    bring_to_pause(terminal);
+    rlimit limit{};
+    ASSERT_EQ(prlimit(terminal.pid(), RLIMIT_NOFILE, nullptr, &limit), 0);
+    limit.rlim_cur = 0;
+    ASSERT_EQ(prlimit(terminal.pid(), RLIMIT_NOFILE, &limit, nullptr), 0);
+    EXPECT_TRUE(exited_with(terminal.wait(), 0)) << terminal.screen();
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
 
 }  // namespace
