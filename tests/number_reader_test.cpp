@@ -527,10 +527,13 @@ TEST(ReadFloat, MidpointWithMoreDigitsThanAreKept)
 
 // A byte-order mark cut short ends the input: a caller that reads again after the reading
 // gets the end, not the bytes after the mark, from a text and from a descriptor that gives
-// one byte for each read alike.
+// one byte for each read alike. Cut short by any byte but the mark's next, one below it or
+// above it too.
 TEST(Input, EndsForGoodAfterAMarkCutShort)
 {
-    for (const std::string_view cut_short : {"\xef", "\xef\xbb", "\xff", "\xfe"}) {
+    for (const std::string_view cut_short :
+         {"\xef", "\xef\xbb", "\xff", "\xfe", "\xef\xba", "\xef\xbc", "\xef\xbb\xbe",
+          "\xef\xbb\xc0", "\xff\xfd", "\xff\xff", "\xfe\xfe"}) {
         const std::string text = std::string(cut_short) + "37";
         Input in_memory(text);
         Descriptor pair(SOCK_SEQPACKET);

@@ -996,12 +996,16 @@ INSTANTIATE_TEST_SUITE_P(
     });
 #endif
 
+class TwoEndingSignals : public testing::TestWithParam<std::pair<int, int>> {};
+
 // Two ending signals that come while the program is stopped are both there once it is
-// continued: the program ends by the one of them its order of signals puts first, SIGTERM
-// before SIGXCPU, whichever came first, and its parent sees that wait status every time.
-TEST(Stopped, TheFirstOfTwoEndingSignalsInTheirOrderEndsIt)
+// continued: the program ends by the one with the lower number (Linux's), as the kernel
+// delivers pending signals, whichever came first, and its parent sees that status every time.
+TEST_P(TwoEndingSignals, TheLowerNumberedEndsIt)
 {
-    for (const auto& [first, second] : {std::pair{SIGTERM, SIGXCPU}, std::pair{SIGXCPU, SIGTERM}}) {
+    const auto [lower, higher] = GetParam();
+    ASSERT_LT(lower, higher);
+    for (const auto& [first, second] : {std::pair{higher, lower}, std::pair{lower, higher}}) {
         Terminal terminal(command("celsius_to_fahrenheit"));
         bring_to_pause(terminal);
         terminal.send_signal(SIGSTOP);
@@ -1009,10 +1013,26 @@ TEST(Stopped, TheFirstOfTwoEndingSignalsInTheirOrderEndsIt)
         terminal.send_signal(first);
         terminal.send_signal(second);
         terminal.foreground();
-        EXPECT_TRUE(ended_by(terminal.wait(), SIGTERM)) << sigabbrev_np(first) << " first";
+        EXPECT_TRUE(ended_by(terminal.wait(), lower)) << sigabbrev_np(first) << " first";
         EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
     }
 }
+
+// Each signal and the next one up of those whose default action ends the process, and beyond
+// a gap in the numbers.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Pairs, TwoEndingSignals, testing::Values(
+    std::pair{SIGHUP, SIGINT}, std::pair{SIGINT, SIGQUIT}, std::pair{SIGQUIT, SIGILL},
+    std::pair{SIGILL, SIGTRAP}, std::pair{SIGTRAP, SIGABRT}, std::pair{SIGABRT, SIGBUS},
+    std::pair{SIGBUS, SIGFPE}, std::pair{SIGFPE, SIGUSR1}, std::pair{SIGUSR1, SIGSEGV},
+    std::pair{SIGSEGV, SIGUSR2}, std::pair{SIGUSR2, SIGPIPE}, std::pair{SIGPIPE, SIGALRM},
+    std::pair{SIGALRM, SIGTERM}, std::pair{SIGTERM, SIGXCPU}, std::pair{SIGXCPU, SIGXFSZ},
+    std::pair{SIGXFSZ, SIGVTALRM}, std::pair{SIGVTALRM, SIGPROF}, std::pair{SIGPROF, SIGSYS},
+    std::pair{SIGPOLL, SIGPWR}),
+    [](const testing::TestParamInfo<std::pair<int, int>>& info) {
+        return std::string(sigabbrev_np(info.param.first)) + "_" + sigabbrev_np(info.param.second);
+    });
+// clang-format on
 
 // Only both SIGINT and SIGQUIT ignored mark a `cmd &` without job control: a run started with
 // either alone ignored (trap '' QUIT) is in the foreground, and pauses.
