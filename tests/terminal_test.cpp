@@ -1117,4 +1117,48 @@ TEST(Terminal, PauseEndsWhenItsPollFails)
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
 }
 
+struct SettingChange {
+    const char* name;
+    void (*change)(termios& mode);
+};
+
+void PrintTo(const SettingChange& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ChangedWhileStopped : public testing::TestWithParam<SettingChange> {};
+
+// One setting of the pause mode changed from outside while the program is stopped (SIGSTOP,
+// which it cannot answer), to a higher value or a lower one, in each part of the mode: on fg
+// the mode so changed is the normal one from then on, set again without line mode and echo,
+// and the key leaves it as it was on fg.
+TEST_P(ChangedWhileStopped, IsTheNormalModeFromThen)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"));
+    bring_to_pause(terminal);
+    terminal.send_signal(SIGSTOP);
+    ASSERT_NE(terminal.wait_stopped(), -1);
+    termios changed = terminal.mode();
+    GetParam().change(changed);
+    terminal.set_mode(changed);
+    ASSERT_TRUE(same_mode(terminal.mode(), changed)) << "the terminal did not take the change";
+    terminal.foreground();
+    expect_key_ends_pause(terminal, changed);
+    EXPECT_EQ(terminal.screen(), CELSIUS_PROMPT "37\r\n" CELSIUS_RESULT "98.599998");
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, ChangedWhileStopped, testing::Values(
+    SettingChange{"input_flag_up", [](termios& m) { m.c_iflag |= IGNCR; }},
+    SettingChange{"output_flag_up", [](termios& m) { m.c_oflag |= OCRNL; }},
+    SettingChange{"output_flag_down", [](termios& m) { m.c_oflag &= ~OPOST; }},
+    SettingChange{"local_flag_down", [](termios& m) { m.c_lflag &= ~ECHOK; }},
+    SettingChange{"control_character_up", [](termios& m) { m.c_cc[VKILL] = 0x7e; }},
+    SettingChange{"control_character_down", [](termios& m) { m.c_cc[VERASE] = 0x01; }},
+    SettingChange{"speed_up", [](termios& m) { cfsetspeed(&m, B115200); }},
+    SettingChange{"speed_down", [](termios& m) { cfsetspeed(&m, B1200); }}),
+    [](const testing::TestParamInfo<SettingChange>& info) { return std::string(info.param.name); });
+// clang-format on
+
 }  // namespace
