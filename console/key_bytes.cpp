@@ -45,7 +45,9 @@ bool KeyBytes::complete_with(unsigned char byte)
     return true;
 }
 
-// A character's first byte says how many continuation bytes follow it in UTF-8.
+// A character's first byte says how many continuation bytes follow it in UTF-8, by its high
+// bits alone: C0 and C1, which no UTF-8 character begins with (À and Á in Latin-1), wait for
+// one more byte as every other 110xxxxx byte does.
 bool KeyBytes::character_starting(unsigned char byte)
 {
     continuation_bytes_ = byte >= 0xf0 ? 3 : byte >= 0xe0 ? 2 : byte >= 0xc0 ? 1 : 0;

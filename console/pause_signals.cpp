@@ -12,7 +12,9 @@ namespace console {
 namespace {
 
 // Every catchable signal whose default action ends the process, beside the real-time ones. Of
-// two that come in one instant, the first here ends the process: either would do.
+// two noted by one look (both sent while the process was stopped, say), the first here ends
+// it, whichever came first, and the parent sees that one's status: in Linux's numbers the
+// lower, as the kernel delivers pending signals, but for the ones not every system has, last.
 constexpr int ending_signals[] = {
     SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
     SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,

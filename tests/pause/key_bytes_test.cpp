@@ -38,6 +38,17 @@ INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::Values(
     Case{"two_byte_utf8", "\xc3\xa9z", 2},
     Case{"three_byte_utf8", "\xe2\x82\xacz", 3},
     Case{"four_byte_utf8", "\xf0\x9f\x98\x80z", 4},
+    // A first byte's length is read from its bits alone, at each bound: 10xxxxxx (a
+    // continuation byte alone) is a key of its own; 110xxxxx from C0, which never starts a
+    // UTF-8 character (an overlong form) but is A with a grave accent in Latin-1, waits for one
+    // more byte as every two-byte lead does; 1110xxxx from E0; 11110xxx from F0.
+    Case{"continuation_byte_alone", "\xbfz", 1},
+    Case{"lead_byte_c0", "\xc0\x80z", 2},
+    Case{"lead_byte_c0_then_letter", "\xc0zy", 2},
+    Case{"lead_byte_df", "\xdf\xbfz", 2},
+    Case{"lead_byte_e0", "\xe0\xa0\x80z", 3},
+    Case{"lead_byte_ef", "\xef\xbf\xbfz", 3},
+    Case{"lead_byte_f0", "\xf0\x90\x80\x80z", 4},
     Case{"lone_escape", "\x1b", 0},
     Case{"alt_letter", "\x1bxz", 2},
     Case{"alt_utf8_letter", "\x1b\xc3\xa9z", 3},

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -1001,5 +1002,170 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).program;
     });
 #endif
+
+class TwoEndingSignals : public testing::TestWithParam<std::pair<int, int>> {};
+
+// Two ending signals that come while the program is stopped are both there once it is
+// continued: the program ends by the one with the lower number (Linux's), as the kernel
+// delivers pending signals, whichever came first, and its parent sees that status every time.
+TEST_P(TwoEndingSignals, TheLowerNumberedEndsIt)
+{
+    const auto [lower, higher] = GetParam();
+    ASSERT_LT(lower, higher);
+    for (const auto& [first, second] : {std::pair{higher, lower}, std::pair{lower, higher}}) {
+        Terminal terminal(command("celsius_to_fahrenheit"));
+        bring_to_pause(terminal);
+        terminal.send_signal(SIGSTOP);
+        ASSERT_NE(terminal.wait_stopped(), -1);
+        terminal.send_signal(first);
+        terminal.send_signal(second);
+        terminal.foreground();
+        EXPECT_TRUE(ended_by(terminal.wait(), lower)) << sigabbrev_np(first) << " first";
+        EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    }
+}
+
+// Each signal and the next one up of those whose default action ends the process, and beyond
+// a gap in the numbers.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Pairs, TwoEndingSignals, testing::Values(
+    std::pair{SIGHUP, SIGINT}, std::pair{SIGINT, SIGQUIT}, std::pair{SIGQUIT, SIGILL},
+    std::pair{SIGILL, SIGTRAP}, std::pair{SIGTRAP, SIGABRT}, std::pair{SIGABRT, SIGBUS},
+    std::pair{SIGBUS, SIGFPE}, std::pair{SIGFPE, SIGUSR1}, std::pair{SIGUSR1, SIGSEGV},
+    std::pair{SIGSEGV, SIGUSR2}, std::pair{SIGUSR2, SIGPIPE}, std::pair{SIGPIPE, SIGALRM},
+    std::pair{SIGALRM, SIGTERM}, std::pair{SIGTERM, SIGXCPU}, std::pair{SIGXCPU, SIGXFSZ},
+    std::pair{SIGXFSZ, SIGVTALRM}, std::pair{SIGVTALRM, SIGPROF}, std::pair{SIGPROF, SIGSYS},
+    std::pair{SIGPOLL, SIGPWR}),
+    [](const testing::TestParamInfo<std::pair<int, int>>& info) {
+        return std::string(sigabbrev_np(info.param.first)) + "_" + sigabbrev_np(info.param.second);
+    });
+// clang-format on
+
+// Only both SIGINT and SIGQUIT ignored mark a `cmd &` without job control: a run started with
+// either alone ignored (trap '' QUIT) is in the foreground, and pauses.
+TEST(Terminal, PausesWithSigintOrSigquitAloneIgnored)
+{
+    for (const int ignored : {SIGINT, SIGQUIT}) {
+        Terminal terminal(command("celsius_to_fahrenheit"), Start().ignoring({ignored}));
+        bring_to_pause(terminal);
+        expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 300ms);
+    }
+}
+
+// The signals a process has blocked, as Linux shows them.
+sigset_t blocked_signals(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("SigBlk:")) {
+            const unsigned long long bits = std::stoull(line.substr(7), nullptr, 16);
+            for (int s = 1; s <= 64; ++s)
+                if (bits >> (s - 1) & 1)
+                    sigaddset(&blocked, s);
+        }
+    return blocked;
+}
+
+// Stopped by Ctrl-Z, the program has blocked the pause's own signals but the stop's, and no
+// other: SIGWINCH and SIGURG, which it leaves alone, are as the caller had them (not blocked),
+// whatever the caller left on the stack (here all ones).
+TEST(Stopped, BlocksThePausesOwnSignalsAlone)
+{
+    Terminal terminal({PAUSE_PROBE, "100", "dirty"});
+    ASSERT_TRUE(terminal.screen_shows("ready"));
+    ASSERT_TRUE(terminal.pausing());
+    terminal.type("\x1a");
+    ASSERT_NE(terminal.wait_stopped(), -1);
+    const sigset_t blocked = blocked_signals(terminal.pid());
+    EXPECT_TRUE(sigismember(&blocked, SIGTERM));
+    EXPECT_TRUE(sigismember(&blocked, SIGCHLD));
+    for (const int s : {SIGWINCH, SIGURG, SIGTSTP, SIGCONT})
+        EXPECT_FALSE(sigismember(&blocked, s)) << sigabbrev_np(s);
+    terminal.foreground();
+    expect_key_ends_pause(terminal, terminal.mode_before());
+}
+
+// Echo switched on from outside while the program is stopped (SIGSTOP, which it cannot
+// answer), the rest of the pause mode kept: on fg the pause mode is set again, and the key is
+// not shown; the mode found on fg is the one left after the key.
+TEST(Stopped, PauseModeAgainAfterEchoSwitchedOnFromOutside)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"));
+    bring_to_pause(terminal);
+    terminal.send_signal(SIGSTOP);
+    ASSERT_NE(terminal.wait_stopped(), -1);
+    termios echoing = terminal.mode();
+    echoing.c_lflag |= ECHO;
+    terminal.set_mode(echoing);
+    terminal.foreground();
+    expect_key_ends_pause(terminal, echoing);
+    EXPECT_EQ(terminal.screen(), CELSIUS_PROMPT "37\r\n" CELSIUS_RESULT "98.599998");
+}
+
+// The wait's own poll fails (no descriptor allowed to it: its limit lowered to 0 from outside,
+// as prlimit --nofile=0 does): the pause ends, with the terminal's mode back, instead of trying
+// again for ever. (select takes no notice of the limit: not a test of the pselect build.) The
+// leak check of a sanitized build, which reads /proc at the exit, is left out: without
+// descriptors it could only fail.
+TEST(Terminal, PauseEndsWhenItsPollFails)
+{
+    std::vector<std::string> argv = {"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0"};
+    for (const std::string& word : command("celsius_to_fahrenheit"))
+        argv.push_back(word);
+    Terminal terminal(argv);
+    bring_to_pause(terminal);
+    rlimit limit{};
+    ASSERT_EQ(prlimit(terminal.pid(), RLIMIT_NOFILE, nullptr, &limit), 0);
+    limit.rlim_cur = 0;
+    ASSERT_EQ(prlimit(terminal.pid(), RLIMIT_NOFILE, &limit, nullptr), 0);
+    EXPECT_TRUE(exited_with(terminal.wait(), 0)) << terminal.screen();
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+
+struct SettingChange {
+    const char* name;
+    void (*change)(termios& mode);
+};
+
+void PrintTo(const SettingChange& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ChangedWhileStopped : public testing::TestWithParam<SettingChange> {};
+
+// One setting of the pause mode changed from outside while the program is stopped (SIGSTOP,
+// which it cannot answer), to a higher value or a lower one, in each part of the mode: on fg
+// the mode so changed is the normal one from then on, set again without line mode and echo,
+// and the key leaves it as it was on fg.
+TEST_P(ChangedWhileStopped, IsTheNormalModeFromThen)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"));
+    bring_to_pause(terminal);
+    terminal.send_signal(SIGSTOP);
+    ASSERT_NE(terminal.wait_stopped(), -1);
+    termios changed = terminal.mode();
+    GetParam().change(changed);
+    terminal.set_mode(changed);
+    ASSERT_TRUE(same_mode(terminal.mode(), changed)) << "the terminal did not take the change";
+    terminal.foreground();
+    expect_key_ends_pause(terminal, changed);
+    EXPECT_EQ(terminal.screen(), CELSIUS_PROMPT "37\r\n" CELSIUS_RESULT "98.599998");
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, ChangedWhileStopped, testing::Values(
+    SettingChange{"input_flag_up", [](termios& m) { m.c_iflag |= IGNCR; }},
+    SettingChange{"output_flag_up", [](termios& m) { m.c_oflag |= OCRNL; }},
+    SettingChange{"output_flag_down", [](termios& m) { m.c_oflag &= ~OPOST; }},
+    SettingChange{"local_flag_down", [](termios& m) { m.c_lflag &= ~ECHOK; }},
+    SettingChange{"control_character_up", [](termios& m) { m.c_cc[VKILL] = 0x7e; }},
+    SettingChange{"control_character_down", [](termios& m) { m.c_cc[VERASE] = 0x01; }},
+    SettingChange{"speed_up", [](termios& m) { cfsetspeed(&m, B115200); }},
+    SettingChange{"speed_down", [](termios& m) { cfsetspeed(&m, B1200); }}),
+    [](const testing::TestParamInfo<SettingChange>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -551,6 +552,95 @@ TEST(DescriptorReads, GoOnAfterAnInterruption)
     sigaction(SIGUSR1, &before, nullptr);
     EXPECT_EQ(read.status, ReadStatus::ok);
     EXPECT_EQ(value, 42);
+}
+
+// The same interruption where the number runs to the end of the input: the read after it
+// finds the end, and the reading ends there with the number, errno still EINTR from before.
+TEST(DescriptorReads, EndAfterAnInterruption)
+{
+    struct sigaction action = {}, before;
+    action.sa_handler = interrupt;
+    sigaction(SIGUSR1, &action, &before);
+    Descriptor pair;
+    float value = 0;
+    console::Reading read{ReadStatus::no_number};
+    std::atomic<pid_t> thread{0};
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        thread = gettid();
+        Input input(pair.reading());
+        read = console::read_float(input, value);
+        done = true;
+    });
+    for (int i = 0; i < 2000 && !(thread && sleeping(thread)); ++i)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(sleeping(thread));
+    pthread_kill(reader.native_handle(), SIGUSR1);
+    std::this_thread::sleep_for(50ms);
+    pair.write_and_close("42", 2);
+    // A reader that takes the end for an interruption reads for ever: said, and then ended.
+    for (int i = 0; i < 2000 && !done; ++i)
+        std::this_thread::sleep_for(5ms);
+    if (!done) {
+        ADD_FAILURE() << "the reading goes on after the end of the input";
+        std::_Exit(1);
+    }
+    reader.join();
+    sigaction(SIGUSR1, &before, nullptr);
+    EXPECT_EQ(read.status, ReadStatus::ok);
+    EXPECT_EQ(value, 42);
+}
+
+// A midpoint between two floats written with more digits than are kept (200), the rest
+// zeros: 100 + 2^-18 lies halfway between 100 and the float above it, and goes to the even
+// one, 100; any nonzero digit beyond the kept ones, even after zeros, puts it above halfway.
+TEST(ReadFloat, MidpointWithMoreDigitsThanAreKept)
+{
+    const std::string midpoint = "100.000003814697265625";  // 21 significant digits
+    const float above = std::nextafter(100.0f, 200.0f);
+    const struct {
+        std::string text;
+        float value;
+    } cases[] = {
+        {midpoint + std::string(200, '0'), 100},
+        {midpoint + std::string(199, '0') + "1", above},
+        // The 201st significant digit is the 1, and zeros follow it.
+        {midpoint + std::string(179, '0') + "1" + std::string(50, '0'), above},
+        {midpoint + std::string(178, '0') + "1" + std::string(50, '0'), above},
+    };
+    for (const auto& c : cases) {
+        Input input(c.text);
+        float value = 0;
+        ASSERT_EQ(console::read_float(input, value).status, ReadStatus::ok);
+        EXPECT_EQ(value, c.value) << c.text.size() << " characters";
+        EXPECT_EQ(input.taken(), c.text.size());
+    }
+}
+
+// A byte-order mark cut short ends the input: a caller that reads again after the reading
+// gets the end, not the bytes after the mark, from a text and from a descriptor that gives
+// one byte for each read alike. Cut short by any byte but the mark's next, one below it or
+// above it too.
+TEST(Input, EndsForGoodAfterAMarkCutShort)
+{
+    for (const std::string_view cut_short :
+         {"\xef", "\xef\xbb", "\xff", "\xfe", "\xef\xba", "\xef\xbc", "\xef\xbb\xbe",
+          "\xef\xbb\xc0", "\xff\xfd", "\xff\xff", "\xfe\xfe"}) {
+        const std::string text = std::string(cut_short) + "37";
+        Input in_memory(text);
+        Descriptor pair(SOCK_SEQPACKET);
+        pair.write_and_close(text, 1);
+        Input from_descriptor(pair.reading());
+        for (Input* input : {&in_memory, &from_descriptor}) {
+            float value = 0;
+            EXPECT_EQ(console::read_float(*input, value).status, ReadStatus::no_number)
+                << shown(text);
+            EXPECT_EQ(input->next(), Input::end) << shown(text);
+            EXPECT_EQ(input->next(), Input::end) << shown(text);
+            std::int32_t whole = 0;
+            EXPECT_EQ(console::read_whole_number(*input, whole).status, ReadStatus::no_number);
+        }
+    }
 }
 
 }  // namespace
