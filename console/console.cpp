@@ -1,5 +1,6 @@
 #include "console.h"
 #include "pause.h"
+#include "system_text.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -41,10 +42,7 @@ void report_stream_failure(const char* program, int error)
         char reason[256] = "";
         FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                        system_error, 0, reason, sizeof reason, nullptr);
-        // The system's text ends with a full stop and a line end.
-        for (std::size_t n = std::strlen(reason); n > 0 && std::strchr(".\r\n ", reason[n - 1]);
-             --n)
-            reason[n - 1] = '\0';
+        trim_system_text(reason);
         std::fprintf(stderr, "%s: write error: %s\n", program, reason);
         return;
     }
