@@ -163,7 +163,8 @@ struct Launcher {
     // The file in the folder that the program's output goes to, instead of the terminal.
     const char* output_file = nullptr;
     // What must be there: the files it runs, with the Debian package of each, and root's
-    // rights (su without a password, a mount namespace).
+    // rights (su without a password, a mount namespace, or a program that runs as root, whose
+    // pause only root may watch in /proc).
     std::vector<std::pair<const char*, const char*>> needs = {};
     bool as_root = false;
     // It preloads a library into the program (stdbuf), which the sanitizers' runtime refuses.
@@ -232,7 +233,7 @@ const Launcher launchers[] = {
     // (--pty).
     {"su", {"/usr/bin/su", "-c", "'{program}'", "root"}, true, Where::either, nullptr, false,
      nullptr, {su}, true},
-    {"sudo", {"/usr/bin/sudo", "-n", "{program}"}, true, Where::either, nullptr, false, nullptr, {sudo}},
+    {"sudo", {"/usr/bin/sudo", "-n", "{program}"}, true, Where::either, nullptr, false, nullptr, {sudo}, true},
     {"sudo_use_pty", sudo_with("use_pty"), true, Where::own, nullptr, false, nullptr, {sudo, unshare}, true},
     {"sudo_without_pty", sudo_with("!use_pty"), true, Where::same, nullptr, false, nullptr,
      {sudo, unshare}, true},
@@ -264,7 +265,8 @@ std::string missing(const Launcher& launcher)
         return "it preloads a library, and the sanitizers' runtime must be loaded first";
 #endif
     if (launcher.as_root && geteuid() != 0)
-        return "needs root's rights (su without a password, a mount namespace): run as root";
+        return "needs root's rights (su without a password, a mount namespace, a program run "
+               "as root watched in /proc): run as root";
     const std::string quiet = " >/dev/null 2>&1";
     for (const auto& need : launcher.needs) {
         if (need == sudo && std::system(("/usr/bin/sudo -n true" + quiet).c_str()) != 0)
