@@ -51,15 +51,15 @@ first_work=$(mktemp -d)
 second_work=$(mktemp -d "$( [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/repro.XXXXXX")
 trap 'rm -rf "$first_work" "$second_work"' EXIT
 
-# build TREE: builds the package from the sources copied there: the Debian source and binary
-# packages beside TREE,
-# the RPM in TREE-rpm, the others in TREE/build.
+# build TREE: builds the package from the sources copied there, with the copy's own scripts (the
+# second builder may not read the caller's tree, a clone in /root say): the Debian source and
+# binary packages beside TREE, the RPM in TREE-rpm, the others in TREE/build.
 build() {
     if [ "${generators[*]}" = DEB ]; then
         # The source package too, from the release tarball, which the RPMs are built from too.
         local version
         version=$(sed -n '1s/^console-programs (\([^)-]*\).*/\1/p' "$1/debian/changelog")
-        "$tests/../../packaging/release_tarball.sh" "$1" "$1/../console-programs_$version.orig.tar.gz"
+        "$1/packaging/release_tarball.sh" "$1" "$1/../console-programs_$version.orig.tar.gz"
         (cd "$1" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -j"$jobs" >/dev/null 2>&1)
         return
     fi
@@ -77,7 +77,7 @@ build() {
             # elsewhere).
             local options=(--nocheck)
             [ -z "$toolchain" ] || options=(--with static --define "zig $compiler")
-            JOBS=$jobs "$tests/../../packaging/build_rpm.sh" "$1" "$1-rpm" "${options[@]}"
+            JOBS=$jobs "$1/packaging/build_rpm.sh" "$1" "$1-rpm" "${options[@]}"
         else
             (cd "$1/build" && cpack -G "$each" >/dev/null 2>&1)
         fi
