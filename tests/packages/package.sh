@@ -52,10 +52,12 @@ findings=$(LC_ALL=C lintian --pedantic -I "$work"/console-programs_*.changes 2>&
 # Each compile and link command of the build (CMake's verbose lines, which debhelper asks
 # for): no option twice. The words that take the next word as their value are left out.
 # The compiler is wherever CMake found it (/usr/bin/c++, or /bin/c++ where /bin comes first on
-# PATH); a log without any such line says that nothing here was checked.
-grep -qE '(^|&& )/[^ ]*/(c\+\+|cc) ' "$work/build.log" ||
+# PATH), or the one debhelper names for the architecture (/usr/bin/x86_64-linux-gnu-g++ from
+# Debian 14 on); a log without any such line says that nothing here was checked.
+compiler='(^|&& )/[^ ]*/([a-z0-9_]+-[a-z0-9_]+-[a-z0-9_]+-)?(c\+\+|cc|g\+\+|gcc) '
+grep -qE "$compiler" "$work/build.log" ||
     { echo "no compile command in the build log of dpkg-buildpackage"; exit 1; }
-twice=$(grep -E '(^|&& )/[^ ]*/(c\+\+|cc) ' "$work/build.log" | sed 's/.*&& //' |
+twice=$(grep -E "$compiler" "$work/build.log" | sed 's/.*&& //' |
     while read -r -a words; do
         printf '%s\n' "${words[@]}" | grep -E '^-' | grep -vxE -- '-(o|c|MD|MT|MF|isystem|x|include)' |
             sort | uniq -d | sed "s|^|${words[-1]##*/}: |"
