@@ -61,7 +61,13 @@ if [ ! -f "$tarball" ] || [ "$(cat "$tarball.packages" 2>/dev/null)" != "$includ
     # As root, mmdebstrap works as root; as a user, in a user namespace (unshare mode, with
     # the user's subordinate ids from /etc/subuid).
     rm -f "$tarball" "$tarball.packages"
-    mmdebstrap --variant=apt --format=tar --include="$include" "$suite" "$tarball.new" >"$roots/mmdebstrap.log" 2>&1 ||
+    # This machine's apt's word on a Release file past its validity (set where its copy of a
+    # testing suite lags behind), passed on to the root's apt.
+    valid_until=""
+    eval "$(apt-config shell valid_until Acquire::Check-Valid-Until)"
+    aptopts=()
+    [ -z "$valid_until" ] || aptopts=(--aptopt="Acquire::Check-Valid-Until \"$valid_until\"")
+    mmdebstrap --variant=apt --format=tar --include="$include" "${aptopts[@]}" "$suite" "$tarball.new" >"$roots/mmdebstrap.log" 2>&1 ||
         { tail -n 20 "$roots/mmdebstrap.log"; echo "mmdebstrap could not make the $suite root"; exit 1; }
     mv "$tarball.new" "$tarball"
     echo "$include" >"$tarball.packages"
