@@ -11,7 +11,9 @@
 # %_smp_mflags), else all of them. The RPMs end up in OUT_DIR/RPMS/<arch>/, the debuginfo and
 # debugsource packages beside the package; --with static makes the static one.
 # Usage: packaging/build_rpm.sh SOURCE_DIR OUT_DIR [RPMBUILD_OPTIONS...]
-set -euo pipefail
+set -eEuo pipefail
+# A command that fails unexpectedly is named before set -e ends the build.
+trap 'echo "${BASH_SOURCE[0]##*/}, line $LINENO: $BASH_COMMAND failed (exit status $?)"' ERR
 source=$(realpath "$1")
 out=$(realpath -m "$2")
 shift 2
