@@ -6,12 +6,14 @@
 # debuginfo packages), and rpm's own compression of the manual pages run by bash, which it is
 # written for (Debian's /bin/sh is dash). As a distribution's build system does, it makes the
 # build the same bytes whoever runs it: every time is the changelog's, the build host's name
-# is fixed, the build's folder is of a fixed length. Without elfutils' eu-strip, which find-debuginfo needs, it makes no debuginfo
+# is fixed, so is the build's folder. Without elfutils' eu-strip, which find-debuginfo needs, it makes no debuginfo
 # package and says so. JOBS in the environment is the number of processors the build may use (rpm's
 # %_smp_mflags), else all of them. The RPMs end up in OUT_DIR/RPMS/<arch>/, the debuginfo and
 # debugsource packages beside the package; --with static makes the static one.
 # Usage: packaging/build_rpm.sh SOURCE_DIR OUT_DIR [RPMBUILD_OPTIONS...]
-set -euo pipefail
+set -eEuo pipefail
+# A command that fails unexpectedly is named before set -e ends the build.
+trap 'echo "${BASH_SOURCE[0]##*/}, line $LINENO: $BASH_COMMAND failed (exit status $?)"' ERR
 source=$(realpath "$1")
 out=$(realpath -m "$2")
 shift 2
@@ -35,10 +37,20 @@ read -r major minor <<<"$rpm_version"
 if [ "$major" -lt 4 ] || { [ "$major" -eq 4 ] && [ "$minor" -lt 20 ]; }; then
     macros+=(--load "$here/rpm-debuginfo-before-4.20")
 fi
-# The build itself in a new folder whose path is as long wherever OUT_DIR is: find-debuginfo
-# rewrites the build's path in the debug information, and the build IDs it then gives the
-# programs depend on the length of the path it replaced.
-build=$(mktemp -d /var/tmp/console-programs-rpm.XXXXXXXXXX)
+# The build itself in a new folder whose path is the same wherever OUT_DIR is and whoever
+# builds: the linker's build IDs hash the debug information, which names that folder, and
+# find-debuginfo, which rewrites the folder's path there, recomputes only part of each ID
+# (debugedit 5.1 keeps the linker's last four bytes). The folder is named after the build's
+# options, so that builds of different kinds run at once; one of the same kind waits for the
+# other to end, on a lock that any user may take.
+kind=$(printf '%s\n' "$@" | sha256sum | cut -c 1-10)
+build=/var/tmp/console-programs-rpm.$kind
+lock=$build.lock
+[ -e "$lock" ] || (umask 0 && : >>"$lock") 2>/dev/null || true
+exec 9<"$lock"
+flock 9
+rm -rf "$build"
+mkdir -m 700 "$build"
 trap 'rm -rf "$build"' EXIT
 rpmbuild -tb --nodeps "${macros[@]}" --define "_topdir $out" --define "_builddir $build" --define "__os_install_post $post" \
     "${reproducible[@]}" "${debuginfo[@]}" "${jobs[@]}" "$@" "$out/console-programs-$version.tar.gz" >"$out/rpmbuild.log" 2>&1 ||

@@ -11,7 +11,10 @@
 # (where elfutils' eu-strip, which rpm's find-debuginfo needs, is installed). The build uses the
 # processors CTest gave the test.
 # Usage: tests/packages/rpm_package.sh SOURCE_DIR PROJECT_VERSION PROGRAM...
-set -euo pipefail
+set -eEuo pipefail
+# A command that fails where no check expects it ends the test through set -e: it is named, so
+# that the failure explains itself.
+trap 'echo "${BASH_SOURCE[0]##*/}, line $LINENO: $BASH_COMMAND failed (exit status $?)"' ERR
 source=$(realpath "$1")
 version=$2
 shift 2
