@@ -24,7 +24,7 @@ Input::Input(std::string_view text)
 int Input::byte()
 {
     while (at_ == end_) {
-        if (descriptor_ < 0 || error_ >= 0)
+        if (descriptor_ < 0)
             return end;
 #ifdef _WIN32
         const int got = _read(descriptor_, buffer_, sizeof buffer_);
@@ -36,8 +36,10 @@ int Input::byte()
         if (got <= 0) {
             // The end stays the end: a terminal's next line is not read after it.
             descriptor_ = -1;
-            if (got < 0)
+            if (got < 0) {
+                failed_ = true;
                 error_ = errno;
+            }
             return end;
         }
         at_ = buffer_;
@@ -68,7 +70,8 @@ int Input::first_character()
         return first;
     }
     // A mark cut short holds no number, whatever a read that failed after it said.
-    error_ = -1;
+    failed_ = false;
+    error_ = 0;
     finish_input();
     return end;
 }
@@ -140,7 +143,7 @@ bool is_hex_digit(int c)
 // number there.
 Reading nothing_read(const Input& input)
 {
-    if (input.error() >= 0)
+    if (input.failed())
         return {ReadStatus::read_error, input.error()};
     return {ReadStatus::no_number};
 }

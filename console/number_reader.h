@@ -78,7 +78,9 @@ public:
     // on. Empty in UTF-16, or where a character was given back. The last digit taken counts as
     // the one next() returned last. A long run of digits costs a test a byte, not a call.
     std::string_view digits(bool hex);
-    // The errno of a read that failed (0 where the C runtime does not say why), or -1.
+    // Whether a read failed, and its errno (0 where the C runtime does not say why), as a
+    // Reading has them.
+    bool failed() const { return failed_; }
     int error() const { return error_; }
     // How many bytes have been taken and not given back, a byte-order mark included.
     std::size_t taken() const { return taken_; }
@@ -99,7 +101,8 @@ private:
     }
 
     int descriptor_ = -1;
-    int error_ = -1;
+    bool failed_ = false;
+    int error_ = 0;
     Form form_ = Form::unknown;
     std::size_t taken_ = 0;
     int last_ = end;  // the character next() returned last, and its bytes

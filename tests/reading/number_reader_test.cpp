@@ -400,7 +400,7 @@ TEST_P(DescriptorReads, GiveTheWholeNumber)
     float value = 0;
     ASSERT_EQ(console::read_float(input, value).status, ReadStatus::ok);
     EXPECT_EQ(value, c.value);
-    EXPECT_EQ(input.error(), -1);
+    EXPECT_FALSE(input.failed());
 }
 
 const std::string blanks(4095, ' ');
@@ -486,7 +486,7 @@ TEST(DescriptorReads, FailAfterAMarkCutShortAsNoNumber)
         float value = 0;
         EXPECT_EQ(console::read_float(input, value).status, ReadStatus::no_number)
             << shown(std::string(cut_short));
-        EXPECT_EQ(input.error(), -1);
+        EXPECT_FALSE(input.failed());
         close(fd);
     }
     const int fd = failing_input("\xef\xbb\xbf");
@@ -496,6 +496,7 @@ TEST(DescriptorReads, FailAfterAMarkCutShortAsNoNumber)
     close(fd);
     EXPECT_EQ(read.status, ReadStatus::read_error);
     EXPECT_EQ(read.error, EIO);
+    EXPECT_TRUE(input.failed());
     EXPECT_EQ(input.error(), EIO);
 }
 
@@ -522,7 +523,7 @@ TEST(DescriptorReads, EndStaysTheEndOnATerminal)
         close(fd);
     EXPECT_EQ(first, Input::end);
     EXPECT_EQ(second, Input::end);
-    EXPECT_EQ(input.error(), -1);
+    EXPECT_FALSE(input.failed());
 }
 
 // A read interrupted by a signal handled without SA_RESTART is read again: the number that
