@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <io.h>
 #else
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -33,6 +34,16 @@ int Input::byte()
 #endif
         if (got < 0 && errno == EINTR)
             continue;
+#ifndef _WIN32
+        // A descriptor left non-blocking: wait until it has input, whatever it is (a terminal,
+        // a pipe, a socket), and read again. Its flags stay as they are: other processes share
+        // them.
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd ready = {descriptor_, POLLIN, 0};
+            if (poll(&ready, 1, -1) >= 0 || errno == EINTR)
+                continue;
+        }
+#endif
         if (got <= 0) {
             // The end stays the end: a terminal's next line is not read after it.
             descriptor_ = -1;

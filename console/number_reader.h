@@ -14,7 +14,9 @@
 // which is given back, not taken. Where there is no number, the character that shows it is
 // given back too ("x" takes 0 bytes, "+x" 1). A descriptor is read in blocks of up to 4,096
 // bytes (a terminal gives one line a read): the bytes after the number in its last block are
-// read from the descriptor but not taken, and are gone from it; no block after it is read.
+// read from the descriptor but not taken, and are gone from it; no block after it is read. A
+// descriptor left non-blocking (by a program before this one: its flags are shared, and are
+// not changed here) is waited on until it has input, as a blocking one waits in its read.
 //
 // "%f" (read_float):
 // - decimal digits, at least one, with at most one point ("37", "36.6", "5.", ".5"), then an

@@ -555,6 +555,52 @@ TEST(DescriptorReads, GoOnAfterAnInterruption)
     EXPECT_EQ(value, 42);
 }
 
+// A descriptor left non-blocking by a program before this one (its flags are shared): the
+// reading waits until the number comes, from a pipe, a socket and a terminal alike, and leaves
+// the flags as they were.
+TEST(DescriptorReads, WaitOnADescriptorLeftNonBlocking)
+{
+    for (const std::string_view kind : {"pipe", "socket", "terminal"}) {
+        int reading = -1, writing = -1;
+        if (kind == "terminal") {
+            writing = posix_openpt(O_RDWR | O_NOCTTY);
+            ASSERT_GE(writing, 0);
+            ASSERT_EQ(grantpt(writing), 0);
+            ASSERT_EQ(unlockpt(writing), 0);
+            reading = open(ptsname(writing), O_RDWR | O_NOCTTY);
+        } else {
+            int ends[2];
+            ASSERT_EQ(kind == "pipe" ? pipe(ends) : socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+            reading = ends[0];
+            writing = ends[1];
+        }
+        ASSERT_GE(reading, 0);
+        const int flags = fcntl(reading, F_GETFL) | O_NONBLOCK;
+        ASSERT_EQ(fcntl(reading, F_SETFL, flags), 0);
+        float value = 0;
+        console::Reading read{ReadStatus::no_number};
+        std::atomic<pid_t> thread{0};
+        std::atomic<bool> done{false};
+        std::thread reader([&] {
+            thread = gettid();
+            Input input(reading);
+            read = console::read_float(input, value);
+            done = true;
+        });
+        // Once the reader waits, the number comes.
+        for (int i = 0; i < 2000 && !done && !(thread && sleeping(thread)); ++i)
+            std::this_thread::sleep_for(5ms);
+        EXPECT_FALSE(done) << kind << ": the reading did not wait";
+        EXPECT_EQ(write(writing, "37\n", 3), 3);
+        reader.join();
+        EXPECT_EQ(read.status, ReadStatus::ok) << kind << ", error " << read.error;
+        EXPECT_EQ(value, 37) << kind;
+        EXPECT_EQ(fcntl(reading, F_GETFL), flags) << kind;
+        close(reading);
+        close(writing);
+    }
+}
+
 // The same interruption where the number runs to the end of the input: the read after it
 // finds the end, and the reading ends there with the number, errno still EINTR from before.
 TEST(DescriptorReads, EndAfterAnInterruption)
