@@ -75,11 +75,12 @@ public:
     int next();
     // Gives back the character next() returned last, which then comes again; nothing for end.
     void give_back(int c);
-    // Takes the decimal digits (hex digits where hex is set) that follow, as far as the block
-    // already read holds them, and returns them; what follows comes from next(), which reads
-    // on. Empty in UTF-16, or where a character was given back. The last digit taken counts as
-    // the one next() returned last. A long run of digits costs a test a byte, not a call.
-    std::string_view digits(bool hex);
+    // Takes the decimal digits, or the hex digits, that follow, as far as the block already read
+    // holds them, and returns them; what follows comes from next(), which reads on. Empty in
+    // UTF-16, or where a character was given back. The last digit taken counts as the one
+    // next() returned last. A long run of decimal digits is taken many bytes a step.
+    std::string_view decimal_digits();
+    std::string_view hex_digits();
     // Whether a read failed, and its errno (0 where the C runtime does not say why), as a
     // Reading has them.
     bool failed() const { return failed_; }
@@ -96,6 +97,8 @@ private:
     int first_character();
     // The character of the UTF-16 unit that begins with first, or end where it is cut short.
     int utf16_character(int first);
+    // Takes the run of digits from at_ to end, as decimal_digits() and hex_digits() say.
+    std::string_view take_run(const unsigned char* end);
     void finish_input()
     {
         at_ = end_;

@@ -330,20 +330,59 @@ TEST(Input, TakesARunOfDigitsAndGivesItsLastBack)
 {
     Input input("+12a9f.5"sv);
     ASSERT_EQ(input.next(), '+');
-    EXPECT_EQ(input.digits(false), "12");
-    EXPECT_EQ(input.digits(true), "a9f");
+    EXPECT_EQ(input.decimal_digits(), "12");
+    EXPECT_EQ(input.hex_digits(), "a9f");
     input.give_back('f');
     EXPECT_EQ(input.taken(), 5u);
-    EXPECT_EQ(input.digits(true), "");
+    EXPECT_EQ(input.hex_digits(), "");
     EXPECT_EQ(input.next(), 'f');
     EXPECT_EQ(input.next(), '.');
-    EXPECT_EQ(input.digits(false), "5");
+    EXPECT_EQ(input.decimal_digits(), "5");
     EXPECT_EQ(input.taken(), 8u);
 
     Input utf16("\377\376a\0b\0"sv);
     ASSERT_EQ(utf16.next(), 'a');
-    EXPECT_EQ(utf16.digits(true), "");
+    EXPECT_EQ(utf16.hex_digits(), "");
     EXPECT_EQ(utf16.next(), 'b');
+}
+
+// A run of digits ends at the first byte that is not a digit, whatever that byte and wherever
+// it falls in the steps of several bytes the run is taken in; and digits after it are not
+// taken. The zeros that lead a whole number end as the digits do.
+TEST(Input, RunOfDigitsEndsAtTheFirstOtherByte)
+{
+    std::vector<std::size_t> lengths;
+    for (std::size_t length = 0; length <= 300; ++length)
+        lengths.push_back(length);
+    for (const std::size_t length : {511, 512, 513, 520, 1000, 4095})
+        lengths.push_back(length);
+    std::string digits;
+    for (std::size_t i = 0; digits.size() < 5000; ++i)
+        digits += static_cast<char>('0' + i * 7 % 10);
+    for (const std::size_t length : lengths) {
+        for (int other = 0; other < 256; ++other) {
+            if (other >= '0' && other <= '9')
+                continue;
+            const std::string after = static_cast<char>(other) + digits.substr(0, 40);
+            const std::string text = "1" + digits.substr(0, length) + after;
+            Input input(text);
+            ASSERT_EQ(input.next(), '1');
+            ASSERT_EQ(input.decimal_digits().size(), length) << "before byte " << other;
+            EXPECT_EQ(input.next(), other);
+
+            for (const std::string_view last : {"", "1"}) {
+                if (length == 0 && last.empty())
+                    continue;
+                const std::string zeros = std::string(length, '0') + std::string(last) + after;
+                Input whole(zeros);
+                std::int32_t value = -1;
+                ASSERT_EQ(console::read_whole_number(whole, value).status, ReadStatus::ok);
+                EXPECT_EQ(value, last.empty() ? 0 : 1);
+                ASSERT_EQ(whole.taken(), length + last.size())
+                    << length << " zeros, " << last << " before byte " << other;
+            }
+        }
+    }
 }
 
 // The descriptor path: a pipe, or a socket that gives one byte for each read.
@@ -456,6 +495,50 @@ TEST(DescriptorReads, LongNumbersAsGlibcReadsThem)
             EXPECT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(expected))
                 << shown_text;
             EXPECT_EQ(input.taken(), static_cast<std::size_t>(expected_taken)) << shown_text;
+        }
+    }
+}
+
+// Whole numbers longer than a block, through a pipe and a socket that gives 1,000 bytes a read:
+// leading zeros in any count, the significant digits split by a block's end, and any count of
+// digits beyond the 32-bit range refused.
+TEST(DescriptorReads, LongWholeNumbers)
+{
+    const std::string zeros(5000, '0');
+    const struct {
+        std::string text;
+        ReadStatus status;
+        std::int32_t value;
+        std::size_t taken;
+    } cases[] = {
+        {zeros + zeros + "1250\n", ReadStatus::ok, 1250, 10004},
+        {"-" + zeros + "2147483648 x", ReadStatus::ok, INT32_MIN, 5011},
+        {"+" + zeros.substr(0, 4090) + "2147483647", ReadStatus::ok, INT32_MAX, 4101},
+        {zeros.substr(0, 4095) + "12", ReadStatus::ok, 12, 4097},
+        {zeros.substr(0, 4090) + "2147483648", ReadStatus::out_of_range, 0, 4100},
+        {zeros.substr(0, 4090) + "12345678901", ReadStatus::out_of_range, 0, 4101},
+        {"1" + zeros + ".5", ReadStatus::out_of_range, 0, 5001},
+        {"-3" + zeros + zeros, ReadStatus::out_of_range, 0, 10002},
+        {zeros, ReadStatus::ok, 0, 5000},
+    };
+    for (const auto& c : cases) {
+        struct Reads {
+            int socket_type;
+            std::size_t each;
+        };
+        for (const Reads reads : {Reads{0, std::size_t{1} << 20}, Reads{SOCK_SEQPACKET, 1000}}) {
+            Descriptor pair(reads.socket_type);
+            pair.write_and_close(c.text, reads.each);
+            Input input(pair.reading());
+            std::int32_t value = 0;
+            const std::string shown_text = shown(c.text.substr(0, 12)) + "… of " +
+                                           std::to_string(c.text.size()) + " bytes, " +
+                                           std::to_string(reads.each) + " at a time";
+            ASSERT_EQ(console::read_whole_number(input, value).status, c.status) << shown_text;
+            if (c.status == ReadStatus::ok) {
+                EXPECT_EQ(value, c.value) << shown_text;
+            }
+            EXPECT_EQ(input.taken(), c.taken) << shown_text;
         }
     }
 }
