@@ -747,6 +747,34 @@ TEST(ReadFloat, MidpointWithMoreDigitsThanAreKept)
     }
 }
 
+// The same, decided by the 201st significant digit where it comes alone, one character at a
+// time: in UTF-16 every digit does, and in 8-bit text the first one after a block's end.
+// 8589935104 lies halfway between the floats 2^33 and 2^33 + 1024, and would go to the even one,
+// 2^33; the 1 after 190 zeros puts it above.
+TEST(ReadFloat, MidpointDecidedByADigitThatComesAlone)
+{
+    const std::string digits = "8589935104." + std::string(190, '0') + "1";
+    const float above = 8589935616.0f;
+    std::string utf16 = "\xff\xfe";
+    for (const char c : digits)
+        utf16 += {c, '\0'};
+    Input in_utf16(utf16);
+    float value = 0;
+    ASSERT_EQ(console::read_float(in_utf16, value).status, ReadStatus::ok);
+    EXPECT_EQ(value, above) << "UTF-16";
+    EXPECT_EQ(in_utf16.taken(), utf16.size());
+
+    // The first block, 4,096 bytes, ends right before the 1.
+    const std::string text = std::string(4096 - (digits.size() - 1), ' ') + digits + "\n";
+    Descriptor pair;
+    pair.write_and_close(text, text.size());
+    Input from_pipe(pair.reading());
+    value = 0;
+    ASSERT_EQ(console::read_float(from_pipe, value).status, ReadStatus::ok);
+    EXPECT_EQ(value, above) << "the 1 first in its block";
+    EXPECT_EQ(from_pipe.taken(), text.size() - 1);
+}
+
 // A byte-order mark cut short ends the input: a caller that reads again after the reading
 // gets the end, not the bytes after the mark, from a text and from a descriptor that gives
 // one byte for each read alike. Cut short by any byte but the mark's next, one below it or
