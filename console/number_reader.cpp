@@ -227,21 +227,27 @@ std::uint64_t not_all_digits(std::uint64_t word)
     return ((offset + in_each_byte(0x76)) | offset) & in_each_byte(0x80);
 }
 
+// Whether the 256 bytes from at are all decimal digits: whether the greatest of them less '0',
+// in an unsigned byte, is at most 9. Compilers take it 16 or 32 bytes an instruction where the
+// processor has vector registers.
+bool digits_256(const unsigned char* at)
+{
+    unsigned char most = 0;
+    for (int i = 0; i < 256; ++i)
+        most = std::max(most, static_cast<unsigned char>(at[i] - '0'));
+    return most <= 9;
+}
+
 // The end of the run of decimal digits from at: 256 bytes a step while the run is that long,
-// their least and greatest byte (which compilers take 16 or 32 bytes an instruction where the
-// processor has vector registers), then eight bytes a step in a word, then a byte a step.
+// and where fewer are left before the end, the last 256 of the run so far and those at once;
+// then eight bytes a step in a word, then a byte a step.
 const unsigned char* end_of_digits(const unsigned char* at, const unsigned char* end)
 {
-    while (end - at >= 256) {
-        unsigned char least = 0xff, most = 0;
-        for (int i = 0; i < 256; ++i) {
-            least = std::min(least, at[i]);
-            most = std::max(most, at[i]);
-        }
-        if (least < '0' || most > '9')
-            break;
+    const unsigned char* const first = at;
+    while (end - at >= 256 && digits_256(at))
         at += 256;
-    }
+    if (end - at < 256 && end - first >= 256 && digits_256(end - 256))
+        return end;
     while (end - at >= 8 && not_all_digits(eight_bytes(at)) == 0)
         at += 8;
     while (at != end && *at >= '0' && *at <= '9')
@@ -249,20 +255,25 @@ const unsigned char* end_of_digits(const unsigned char* at, const unsigned char*
     return at;
 }
 
-// How many of the digits at the start of run are zeros, as end_of_digits takes digits.
+// Whether the 256 bytes from at are all '0', as digits_256 tests.
+bool zeros_256(const unsigned char* at)
+{
+    unsigned char others = 0;
+    for (int i = 0; i < 256; ++i)
+        others |= static_cast<unsigned char>(at[i] ^ '0');
+    return others == 0;
+}
+
+// How many of the digits at the start of run are zeros, in the steps end_of_digits takes.
 std::size_t leading_zeros(std::string_view run)
 {
     const auto* const first = reinterpret_cast<const unsigned char*>(run.data());
     const unsigned char* at = first;
     const unsigned char* const end = first + run.size();
-    while (end - at >= 256) {
-        unsigned char others = 0;
-        for (int i = 0; i < 256; ++i)
-            others |= at[i] ^ '0';
-        if (others != 0)
-            break;
+    while (end - at >= 256 && zeros_256(at))
         at += 256;
-    }
+    if (end - at < 256 && end - first >= 256 && zeros_256(end - 256))
+        return run.size();
     while (end - at >= 8 && eight_bytes(at) == in_each_byte('0'))
         at += 8;
     while (at != end && *at == '0')

@@ -360,6 +360,12 @@ TEST(Input, RunOfDigitsEndsAtTheFirstOtherByte)
     for (std::size_t i = 0; digits.size() < 5000; ++i)
         digits += static_cast<char>('0' + i * 7 % 10);
     for (const std::size_t length : lengths) {
+        // A run that goes on to the end of the text.
+        const std::string all_digits = "1" + digits.substr(0, length);
+        Input to_the_end(all_digits);
+        ASSERT_EQ(to_the_end.next(), '1');
+        ASSERT_EQ(to_the_end.decimal_digits().size(), length);
+        EXPECT_EQ(to_the_end.next(), Input::end);
         for (int other = 0; other < 256; ++other) {
             if (other >= '0' && other <= '9')
                 continue;
