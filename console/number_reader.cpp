@@ -5,12 +5,14 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fast_float/fast_float.h>
 #include <limits>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #else
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -24,7 +26,7 @@ Input::Input(std::string_view text)
 int Input::byte()
 {
     while (at_ == end_) {
-        if (descriptor_ < 0 || error_ >= 0)
+        if (descriptor_ < 0)
             return end;
 #ifdef _WIN32
         const int got = _read(descriptor_, buffer_, sizeof buffer_);
@@ -33,11 +35,23 @@ int Input::byte()
 #endif
         if (got < 0 && errno == EINTR)
             continue;
+#ifndef _WIN32
+        // A descriptor left non-blocking: wait until it has input, whatever it is (a terminal,
+        // a pipe, a socket), and read again. Its flags stay as they are: other processes share
+        // them.
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd ready = {descriptor_, POLLIN, 0};
+            if (poll(&ready, 1, -1) >= 0 || errno == EINTR)
+                continue;
+        }
+#endif
         if (got <= 0) {
             // The end stays the end: a terminal's next line is not read after it.
             descriptor_ = -1;
-            if (got < 0)
+            if (got < 0) {
+                failed_ = true;
                 error_ = errno;
+            }
             return end;
         }
         at_ = buffer_;
@@ -68,7 +82,8 @@ int Input::first_character()
         return first;
     }
     // A mark cut short holds no number, whatever a read that failed after it said.
-    error_ = -1;
+    failed_ = false;
+    error_ = 0;
     finish_input();
     return end;
 }
@@ -140,7 +155,7 @@ bool is_hex_digit(int c)
 // number there.
 Reading nothing_read(const Input& input)
 {
-    if (input.error() >= 0)
+    if (input.failed())
         return {ReadStatus::read_error, input.error()};
     return {ReadStatus::no_number};
 }
@@ -185,6 +200,85 @@ char* write_decimal(char* at, long long n)
     while (count > 0)
         *at++ = reversed[--count];
     return at;
+}
+
+// Eight bytes of the text as one word, in the order the platform keeps a word's bytes. The
+// tests on it below treat every byte alike, so that order does not change what they say.
+std::uint64_t eight_bytes(const unsigned char* at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+constexpr std::uint64_t in_each_byte(std::uint64_t byte)
+{
+    return byte * 0x0101010101010101;
+}
+
+// Whether any of the eight bytes is not a decimal digit (0x30 to 0x39), as the high bit of its
+// byte or of the one after it. A digit xor 0x30 is 0 to 9, which 0x76 added leaves below 0x80;
+// any other byte below 0x80 it takes to 0x80 or above, and one from 0x80 up has the bit itself.
+// A sum carries into the next byte only out of a byte that is no digit. So the word is all
+// digits exactly when the result is 0, whatever the order of its bytes.
+std::uint64_t not_all_digits(std::uint64_t word)
+{
+    const std::uint64_t offset = word ^ in_each_byte('0');
+    return ((offset + in_each_byte(0x76)) | offset) & in_each_byte(0x80);
+}
+
+// Whether the 256 bytes from at are all decimal digits: whether the greatest of them less '0',
+// in an unsigned byte, is at most 9. Compilers take it 16 or 32 bytes an instruction where the
+// processor has vector registers.
+bool digits_256(const unsigned char* at)
+{
+    unsigned char most = 0;
+    for (int i = 0; i < 256; ++i)
+        most = std::max(most, static_cast<unsigned char>(at[i] - '0'));
+    return most <= 9;
+}
+
+// The end of the run of decimal digits from at: 256 bytes a step while the run is that long,
+// and where fewer are left before the end, the last 256 of the run so far and those at once;
+// then eight bytes a step in a word, then a byte a step.
+const unsigned char* end_of_digits(const unsigned char* at, const unsigned char* end)
+{
+    const unsigned char* const first = at;
+    while (end - at >= 256 && digits_256(at))
+        at += 256;
+    if (end - at < 256 && end - first >= 256 && digits_256(end - 256))
+        return end;
+    while (end - at >= 8 && not_all_digits(eight_bytes(at)) == 0)
+        at += 8;
+    while (at != end && *at >= '0' && *at <= '9')
+        ++at;
+    return at;
+}
+
+// Whether the 256 bytes from at are all '0', as digits_256 tests.
+bool zeros_256(const unsigned char* at)
+{
+    unsigned char others = 0;
+    for (int i = 0; i < 256; ++i)
+        others |= static_cast<unsigned char>(at[i] ^ '0');
+    return others == 0;
+}
+
+// How many of the digits at the start of run are zeros, in the steps end_of_digits takes.
+std::size_t leading_zeros(std::string_view run)
+{
+    const auto* const first = reinterpret_cast<const unsigned char*>(run.data());
+    const unsigned char* at = first;
+    const unsigned char* const end = first + run.size();
+    while (end - at >= 256 && zeros_256(at))
+        at += 256;
+    if (end - at < 256 && end - first >= 256 && zeros_256(end - 256))
+        return run.size();
+    while (end - at >= 8 && eight_bytes(at) == in_each_byte('0'))
+        at += 8;
+    while (at != end && *at == '0')
+        ++at;
+    return static_cast<std::size_t>(at - first);
 }
 
 int digit_value(int c)
@@ -248,9 +342,15 @@ public:
     // one is nonzero counts, and how many come before the point.
     void add_digits(std::string_view run, bool after_point)
     {
+        if (count_ == 0) {
+            const std::size_t zeros = leading_zeros(run);
+            if (after_point)
+                scale_ -= static_cast<long long>(zeros);
+            run.remove_prefix(zeros);
+        }
         for (; !run.empty() && count_ < kept_digits; run.remove_prefix(1))
             add_digit(run.front(), after_point);
-        beyond_ = beyond_ || run.find_first_not_of('0') != std::string_view::npos;
+        beyond_ = beyond_ || leading_zeros(run) != run.size();
         if (!after_point)
             scale_ += static_cast<long long>(run.size());
     }
@@ -330,19 +430,70 @@ private:
     bool exponent_negative_ = false;
 };
 
+// The magnitude of a whole number's digits, whatever their count: exact up to one past
+// INT32_MAX, enough for INT32_MIN, and beyond that bound only more than it, so that any number
+// of digits can follow: once past the bound the number is out of range, whatever digits come
+// after. Any bound from 2^31 to (INT64_MAX - 9) / 10 would do the same. Below 2^31 a longer
+// number can stop in range: with a tenth of it, 2147483650 would read as 214748365. Above
+// (INT64_MAX - 9) / 10 the next digit can overflow.
+class WholeNumber {
+public:
+    static constexpr std::int64_t limit =
+        std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+
+    void add_digit(int c)
+    {
+        if (magnitude_ <= limit)
+            magnitude_ = magnitude_ * 10 + (c - '0');
+    }
+
+    // A run of digits, as add_digit takes them one by one. Leading zeros add nothing; more than
+    // ten digits after them make at least 10^10, past the bound.
+    void add_digits(std::string_view run)
+    {
+        if (magnitude_ == 0)
+            run.remove_prefix(leading_zeros(run));
+        if (run.size() > 10) {
+            magnitude_ = limit + 1;
+            return;
+        }
+        for (const char d : run)
+            add_digit(d);
+    }
+
+    std::int64_t magnitude() const { return magnitude_; }
+
+private:
+    std::int64_t magnitude_ = 0;
+};
+
 }  // namespace
 
-std::string_view Input::digits(bool hex)
+std::string_view Input::decimal_digits()
 {
     if (form_ != Form::bytes || given_back_)
         return {};
+    return take_run(end_of_digits(at_, end_));
+}
+
+std::string_view Input::hex_digits()
+{
+    if (form_ != Form::bytes || given_back_)
+        return {};
+    const unsigned char* at = at_;
+    while (at != end_ && is_hex_digit(*at))
+        ++at;
+    return take_run(at);
+}
+
+std::string_view Input::take_run(const unsigned char* end)
+{
     const unsigned char* const first = at_;
-    while (at_ != end_ && (hex ? is_hex_digit(*at_) : is_digit(*at_)))
-        ++at_;
-    const auto count = static_cast<std::size_t>(at_ - first);
+    at_ = end;
+    const auto count = static_cast<std::size_t>(end - first);
     if (count > 0) {
         taken_ += count;
-        last_ = at_[-1];
+        last_ = end[-1];
     }
     return {reinterpret_cast<const char*>(first), count};
 }
@@ -402,11 +553,11 @@ Reading read_float(Input& input, float& value)
         exponent_sign_allowed = false;
         if (exponent && is_digit(c)) {
             number.add_exponent_digit(c);
-            for (const char d : input.digits(false))
+            for (const char d : input.decimal_digits())
                 number.add_exponent_digit(d);
         } else if (!exponent && (hex ? is_hex_digit(c) : is_digit(c))) {
             number.add_digit(c, point);
-            number.add_digits(input.digits(hex), point);
+            number.add_digits(hex ? input.hex_digits() : input.decimal_digits(), point);
             digits = true;
         } else if (sign_allowed && (c == '-' || c == '+')) {
             if (c == '-')
@@ -442,18 +593,14 @@ Reading read_whole_number(Input& input, std::int32_t& value)
         return no_number;
     }
 
-    // The magnitude is kept exact up to one past INT32_MAX, enough for INT32_MIN, and stops
-    // growing beyond it so that any number of digits can follow: once past the bound it is out
-    // of range, whatever digits come after. Any bound from 2^31 to (INT64_MAX - 9) / 10 would do
-    // the same. Below 2^31 a longer number can stop in range: with a tenth of it, 2147483650
-    // would read as 214748365. Above (INT64_MAX - 9) / 10 the next digit can overflow.
-    constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    std::int64_t magnitude = 0;
-    for (; is_digit(c); c = input.next())
-        if (magnitude <= limit)
-            magnitude = magnitude * 10 + (c - '0');
+    WholeNumber number;
+    for (; is_digit(c); c = input.next()) {
+        number.add_digit(c);
+        number.add_digits(input.decimal_digits());
+    }
     input.give_back(c);
 
+    const std::int64_t magnitude = number.magnitude();
     const std::int64_t signed_value = negative ? -magnitude : magnitude;
     if (signed_value < std::numeric_limits<std::int32_t>::min() ||
         signed_value > std::numeric_limits<std::int32_t>::max())

@@ -14,7 +14,9 @@
 // which is given back, not taken. Where there is no number, the character that shows it is
 // given back too ("x" takes 0 bytes, "+x" 1). A descriptor is read in blocks of up to 4,096
 // bytes (a terminal gives one line a read): the bytes after the number in its last block are
-// read from the descriptor but not taken, and are gone from it; no block after it is read.
+// read from the descriptor but not taken, and are gone from it; no block after it is read. A
+// descriptor left non-blocking (by a program before this one: its flags are shared, and are
+// not changed here) is waited on until it has input, as a blocking one waits in its read.
 //
 // "%f" (read_float):
 // - decimal digits, at least one, with at most one point ("37", "36.6", "5.", ".5"), then an
@@ -73,12 +75,15 @@ public:
     int next();
     // Gives back the character next() returned last, which then comes again; nothing for end.
     void give_back(int c);
-    // Takes the decimal digits (hex digits where hex is set) that follow, as far as the block
-    // already read holds them, and returns them; what follows comes from next(), which reads
-    // on. Empty in UTF-16, or where a character was given back. The last digit taken counts as
-    // the one next() returned last. A long run of digits costs a test a byte, not a call.
-    std::string_view digits(bool hex);
-    // The errno of a read that failed (0 where the C runtime does not say why), or -1.
+    // Takes the decimal digits, or the hex digits, that follow, as far as the block already read
+    // holds them, and returns them; what follows comes from next(), which reads on. Empty in
+    // UTF-16, or where a character was given back. The last digit taken counts as the one
+    // next() returned last. A long run of decimal digits is taken many bytes a step.
+    std::string_view decimal_digits();
+    std::string_view hex_digits();
+    // Whether a read failed, and its errno (0 where the C runtime does not say why), as a
+    // Reading has them.
+    bool failed() const { return failed_; }
     int error() const { return error_; }
     // How many bytes have been taken and not given back, a byte-order mark included.
     std::size_t taken() const { return taken_; }
@@ -92,6 +97,8 @@ private:
     int first_character();
     // The character of the UTF-16 unit that begins with first, or end where it is cut short.
     int utf16_character(int first);
+    // Takes the run of digits from at_ to end, as decimal_digits() and hex_digits() say.
+    std::string_view take_run(const unsigned char* end);
     void finish_input()
     {
         at_ = end_;
@@ -99,7 +106,8 @@ private:
     }
 
     int descriptor_ = -1;
-    int error_ = -1;
+    bool failed_ = false;
+    int error_ = 0;
     Form form_ = Form::unknown;
     std::size_t taken_ = 0;
     int last_ = end;  // the character next() returned last, and its bytes

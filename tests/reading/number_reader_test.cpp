@@ -330,20 +330,65 @@ TEST(Input, TakesARunOfDigitsAndGivesItsLastBack)
 {
     Input input("+12a9f.5"sv);
     ASSERT_EQ(input.next(), '+');
-    EXPECT_EQ(input.digits(false), "12");
-    EXPECT_EQ(input.digits(true), "a9f");
+    EXPECT_EQ(input.decimal_digits(), "12");
+    EXPECT_EQ(input.hex_digits(), "a9f");
     input.give_back('f');
     EXPECT_EQ(input.taken(), 5u);
-    EXPECT_EQ(input.digits(true), "");
+    EXPECT_EQ(input.hex_digits(), "");
     EXPECT_EQ(input.next(), 'f');
     EXPECT_EQ(input.next(), '.');
-    EXPECT_EQ(input.digits(false), "5");
+    EXPECT_EQ(input.decimal_digits(), "5");
     EXPECT_EQ(input.taken(), 8u);
 
     Input utf16("\377\376a\0b\0"sv);
     ASSERT_EQ(utf16.next(), 'a');
-    EXPECT_EQ(utf16.digits(true), "");
+    EXPECT_EQ(utf16.hex_digits(), "");
     EXPECT_EQ(utf16.next(), 'b');
+}
+
+// A run of digits ends at the first byte that is not a digit, whatever that byte and wherever
+// it falls in the steps of several bytes the run is taken in; and digits after it are not
+// taken. The zeros that lead a whole number end as the digits do.
+TEST(Input, RunOfDigitsEndsAtTheFirstOtherByte)
+{
+    std::vector<std::size_t> lengths;
+    for (std::size_t length = 0; length <= 300; ++length)
+        lengths.push_back(length);
+    for (const std::size_t length : {511, 512, 513, 520, 1000, 4095})
+        lengths.push_back(length);
+    std::string digits;
+    for (std::size_t i = 0; digits.size() < 5000; ++i)
+        digits += static_cast<char>('0' + i * 7 % 10);
+    for (const std::size_t length : lengths) {
+        // A run that goes on to the end of the text.
+        const std::string all_digits = "1" + digits.substr(0, length);
+        Input to_the_end(all_digits);
+        ASSERT_EQ(to_the_end.next(), '1');
+        ASSERT_EQ(to_the_end.decimal_digits().size(), length);
+        EXPECT_EQ(to_the_end.next(), Input::end);
+        for (int other = 0; other < 256; ++other) {
+            if (other >= '0' && other <= '9')
+                continue;
+            const std::string after = static_cast<char>(other) + digits.substr(0, 40);
+            const std::string text = "1" + digits.substr(0, length) + after;
+            Input input(text);
+            ASSERT_EQ(input.next(), '1');
+            ASSERT_EQ(input.decimal_digits().size(), length) << "before byte " << other;
+            EXPECT_EQ(input.next(), other);
+
+            for (const std::string_view last : {"", "1"}) {
+                if (length == 0 && last.empty())
+                    continue;
+                const std::string zeros = std::string(length, '0') + std::string(last) + after;
+                Input whole(zeros);
+                std::int32_t value = -1;
+                ASSERT_EQ(console::read_whole_number(whole, value).status, ReadStatus::ok);
+                EXPECT_EQ(value, last.empty() ? 0 : 1);
+                ASSERT_EQ(whole.taken(), length + last.size())
+                    << length << " zeros, " << last << " before byte " << other;
+            }
+        }
+    }
 }
 
 // The descriptor path: a pipe, or a socket that gives one byte for each read.
@@ -400,7 +445,7 @@ TEST_P(DescriptorReads, GiveTheWholeNumber)
     float value = 0;
     ASSERT_EQ(console::read_float(input, value).status, ReadStatus::ok);
     EXPECT_EQ(value, c.value);
-    EXPECT_EQ(input.error(), -1);
+    EXPECT_FALSE(input.failed());
 }
 
 const std::string blanks(4095, ' ');
@@ -460,6 +505,50 @@ TEST(DescriptorReads, LongNumbersAsGlibcReadsThem)
     }
 }
 
+// Whole numbers longer than a block, through a pipe and a socket that gives 1,000 bytes a read:
+// leading zeros in any count, the significant digits split by a block's end, and any count of
+// digits beyond the 32-bit range refused.
+TEST(DescriptorReads, LongWholeNumbers)
+{
+    const std::string zeros(5000, '0');
+    const struct {
+        std::string text;
+        ReadStatus status;
+        std::int32_t value;
+        std::size_t taken;
+    } cases[] = {
+        {zeros + zeros + "1250\n", ReadStatus::ok, 1250, 10004},
+        {"-" + zeros + "2147483648 x", ReadStatus::ok, INT32_MIN, 5011},
+        {"+" + zeros.substr(0, 4090) + "2147483647", ReadStatus::ok, INT32_MAX, 4101},
+        {zeros.substr(0, 4095) + "12", ReadStatus::ok, 12, 4097},
+        {zeros.substr(0, 4090) + "2147483648", ReadStatus::out_of_range, 0, 4100},
+        {zeros.substr(0, 4090) + "12345678901", ReadStatus::out_of_range, 0, 4101},
+        {"1" + zeros + ".5", ReadStatus::out_of_range, 0, 5001},
+        {"-3" + zeros + zeros, ReadStatus::out_of_range, 0, 10002},
+        {zeros, ReadStatus::ok, 0, 5000},
+    };
+    for (const auto& c : cases) {
+        struct Reads {
+            int socket_type;
+            std::size_t each;
+        };
+        for (const Reads reads : {Reads{0, std::size_t{1} << 20}, Reads{SOCK_SEQPACKET, 1000}}) {
+            Descriptor pair(reads.socket_type);
+            pair.write_and_close(c.text, reads.each);
+            Input input(pair.reading());
+            std::int32_t value = 0;
+            const std::string shown_text = shown(c.text.substr(0, 12)) + "… of " +
+                                           std::to_string(c.text.size()) + " bytes, " +
+                                           std::to_string(reads.each) + " at a time";
+            ASSERT_EQ(console::read_whole_number(input, value).status, c.status) << shown_text;
+            if (c.status == ReadStatus::ok) {
+                EXPECT_EQ(value, c.value) << shown_text;
+            }
+            EXPECT_EQ(input.taken(), c.taken) << shown_text;
+        }
+    }
+}
+
 extern "C" void interrupt(int) {}
 
 // Whether the thread sleeps, as in a read that waits for bytes.
@@ -486,7 +575,7 @@ TEST(DescriptorReads, FailAfterAMarkCutShortAsNoNumber)
         float value = 0;
         EXPECT_EQ(console::read_float(input, value).status, ReadStatus::no_number)
             << shown(std::string(cut_short));
-        EXPECT_EQ(input.error(), -1);
+        EXPECT_FALSE(input.failed());
         close(fd);
     }
     const int fd = failing_input("\xef\xbb\xbf");
@@ -496,6 +585,7 @@ TEST(DescriptorReads, FailAfterAMarkCutShortAsNoNumber)
     close(fd);
     EXPECT_EQ(read.status, ReadStatus::read_error);
     EXPECT_EQ(read.error, EIO);
+    EXPECT_TRUE(input.failed());
     EXPECT_EQ(input.error(), EIO);
 }
 
@@ -522,7 +612,7 @@ TEST(DescriptorReads, EndStaysTheEndOnATerminal)
         close(fd);
     EXPECT_EQ(first, Input::end);
     EXPECT_EQ(second, Input::end);
-    EXPECT_EQ(input.error(), -1);
+    EXPECT_FALSE(input.failed());
 }
 
 // A read interrupted by a signal handled without SA_RESTART is read again: the number that
@@ -552,6 +642,52 @@ TEST(DescriptorReads, GoOnAfterAnInterruption)
     sigaction(SIGUSR1, &before, nullptr);
     EXPECT_EQ(read.status, ReadStatus::ok);
     EXPECT_EQ(value, 42);
+}
+
+// A descriptor left non-blocking by a program before this one (its flags are shared): the
+// reading waits until the number comes, from a pipe, a socket and a terminal alike, and leaves
+// the flags as they were.
+TEST(DescriptorReads, WaitOnADescriptorLeftNonBlocking)
+{
+    for (const std::string_view kind : {"pipe", "socket", "terminal"}) {
+        int reading = -1, writing = -1;
+        if (kind == "terminal") {
+            writing = posix_openpt(O_RDWR | O_NOCTTY);
+            ASSERT_GE(writing, 0);
+            ASSERT_EQ(grantpt(writing), 0);
+            ASSERT_EQ(unlockpt(writing), 0);
+            reading = open(ptsname(writing), O_RDWR | O_NOCTTY);
+        } else {
+            int ends[2];
+            ASSERT_EQ(kind == "pipe" ? pipe(ends) : socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+            reading = ends[0];
+            writing = ends[1];
+        }
+        ASSERT_GE(reading, 0);
+        const int flags = fcntl(reading, F_GETFL) | O_NONBLOCK;
+        ASSERT_EQ(fcntl(reading, F_SETFL, flags), 0);
+        float value = 0;
+        console::Reading read{ReadStatus::no_number};
+        std::atomic<pid_t> thread{0};
+        std::atomic<bool> done{false};
+        std::thread reader([&] {
+            thread = gettid();
+            Input input(reading);
+            read = console::read_float(input, value);
+            done = true;
+        });
+        // Once the reader waits, the number comes.
+        for (int i = 0; i < 2000 && !done && !(thread && sleeping(thread)); ++i)
+            std::this_thread::sleep_for(5ms);
+        EXPECT_FALSE(done) << kind << ": the reading did not wait";
+        EXPECT_EQ(write(writing, "37\n", 3), 3);
+        reader.join();
+        EXPECT_EQ(read.status, ReadStatus::ok) << kind << ", error " << read.error;
+        EXPECT_EQ(value, 37) << kind;
+        EXPECT_EQ(fcntl(reading, F_GETFL), flags) << kind;
+        close(reading);
+        close(writing);
+    }
 }
 
 // The same interruption where the number runs to the end of the input: the read after it
@@ -615,6 +751,34 @@ TEST(ReadFloat, MidpointWithMoreDigitsThanAreKept)
         EXPECT_EQ(value, c.value) << c.text.size() << " characters";
         EXPECT_EQ(input.taken(), c.text.size());
     }
+}
+
+// The same, decided by the 201st significant digit where it comes alone, one character at a
+// time: in UTF-16 every digit does, and in 8-bit text the first one after a block's end.
+// 8589935104 lies halfway between the floats 2^33 and 2^33 + 1024, and would go to the even one,
+// 2^33; the 1 after 190 zeros puts it above.
+TEST(ReadFloat, MidpointDecidedByADigitThatComesAlone)
+{
+    const std::string digits = "8589935104." + std::string(190, '0') + "1";
+    const float above = 8589935616.0f;
+    std::string utf16 = "\xff\xfe";
+    for (const char c : digits)
+        utf16 += {c, '\0'};
+    Input in_utf16(utf16);
+    float value = 0;
+    ASSERT_EQ(console::read_float(in_utf16, value).status, ReadStatus::ok);
+    EXPECT_EQ(value, above) << "UTF-16";
+    EXPECT_EQ(in_utf16.taken(), utf16.size());
+
+    // The first block, 4,096 bytes, ends right before the 1.
+    const std::string text = std::string(4096 - (digits.size() - 1), ' ') + digits + "\n";
+    Descriptor pair;
+    pair.write_and_close(text, text.size());
+    Input from_pipe(pair.reading());
+    value = 0;
+    ASSERT_EQ(console::read_float(from_pipe, value).status, ReadStatus::ok);
+    EXPECT_EQ(value, above) << "the 1 first in its block";
+    EXPECT_EQ(from_pipe.taken(), text.size() - 1);
 }
 
 // A byte-order mark cut short ends the input: a caller that reads again after the reading

@@ -165,6 +165,13 @@ private:
         for (const char* text : {"2147483647", "2147483648", "-2147483648", "-2147483649", "+0",
                                  "-00012", "4294967296", "99999999999999999999"})
             texts.emplace_back(text);
+        // The same after long runs of leading zeros, of lengths about the steps in which a run
+        // of digits is taken, and more digits than the range holds after them.
+        for (const std::size_t zeros : {7, 8, 9, 255, 256, 257, 1000})
+            for (const char* after :
+                 {"2147483647", "-2147483648x", "2147483648", "12345678901", "0", "1250\n"})
+                texts.push_back(after[0] == '-' ? zeros_between("-", zeros, after + 1)
+                                                : zeros_between("", zeros, after));
     }
 
     std::string random_decimal()

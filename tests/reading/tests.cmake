@@ -44,3 +44,16 @@ if(HAVE_LIBFUZZER)
              COMMAND reader_fuzz -runs=50000 -max_len=64 -seed=1 ${CMAKE_CURRENT_BINARY_DIR}/fuzz-found
                      ${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus)
 endif()
+
+# Standard input that a program before the converter left non-blocking, the number still to
+# come through the pipe: the converter waits for it, and prints its result.
+if(UNIX)
+    add_test(NAME reading_waits_on_a_pipe_left_non_blocking
+             COMMAND sh -c [[out=$( (sleep 1; echo 37) |
+                                   { python3 -c 'import os, fcntl; fcntl.fcntl(0, fcntl.F_SETFL, fcntl.fcntl(0, fcntl.F_GETFL) | os.O_NONBLOCK)'
+                                     setsid -w "$1"; } 2>&1)
+                             echo "status $?: $out"]]
+                     sh $<TARGET_FILE:celsius_to_fahrenheit>)
+    set_tests_properties(reading_waits_on_a_pipe_left_non_blocking PROPERTIES
+                         PASS_REGULAR_EXPRESSION "^status 0: ${celsius_prompt}${celsius_result}98\\.599998\n$")
+endif()
