@@ -101,6 +101,21 @@ void exec_program(const std::vector<std::string>& argv, int in, int out, int err
     _exit(127);
 }
 
+std::string name_of_signal(int signal_number)
+{
+    // glibc names the real-time signals by none of their own: by their place from either end.
+    if (signal_number >= SIGRTMIN && signal_number <= SIGRTMAX) {
+        if (signal_number == SIGRTMAX)
+            return "SIGRTMAX";
+        if (signal_number == SIGRTMIN)
+            return "SIGRTMIN";
+        return "SIGRTMIN+" + std::to_string(signal_number - SIGRTMIN);
+    }
+    if (const char* name = sigabbrev_np(signal_number))
+        return std::string("SIG") + name;
+    return "signal " + std::to_string(signal_number);
+}
+
 pid_t spawn(const std::vector<std::string>& argv, int in, int out, int err)
 {
     const pid_t pid = fork();
@@ -176,13 +191,19 @@ Child::~Child()
 
 void Child::write_input(std::string_view bytes)
 {
+    // A program that stops reading keeps the rest: after a while without room for any of it,
+    // the writing gives up, and the outcome shows what the program did.
+    auto deadline = std::chrono::steady_clock::now() + 30s;
     while (!bytes.empty()) {
         const ssize_t n = ::write(in_, bytes.data(), bytes.size());
         if (n < 0 && errno == EAGAIN) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return;
             pollfd p{in_, POLLOUT, 0};
             poll(&p, 1, 1000);
             continue;
         }
+        deadline = std::chrono::steady_clock::now() + 30s;
         if (n < 0)
             return;  // the child has gone; what it did shows in its outcome
         bytes.remove_prefix(static_cast<std::size_t>(n));

@@ -82,6 +82,10 @@ private:
 Outcome run(const std::string& program, std::string_view input, Output output = Output::pipe,
             std::chrono::milliseconds timeout = 30s);
 
+// A signal's name, as messages give it: SIGTERM, SIGRTMIN+2; "signal N" for a number that
+// names none.
+std::string name_of_signal(int signal_number);
+
 // Starts argv in a new session with no controlling terminal and the given descriptors as its
 // standard streams (-1: closed).
 pid_t spawn(const std::vector<std::string>& argv, int in, int out, int err);
