@@ -210,14 +210,18 @@ void Child::write_input(std::string_view bytes)
     }
 }
 
+bool Child::in_pipe_read() const
+{
+    std::string waits_in;
+    return std::getline(std::ifstream("/proc/" + std::to_string(pid_) + "/wchan"), waits_in) &&
+           waits_in.find("pipe_read") != std::string::npos;
+}
+
 bool Child::waiting_for_input(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    const std::string path = "/proc/" + std::to_string(pid_) + "/wchan";
     do {
-        std::string waits_in;
-        if (std::getline(std::ifstream(path), waits_in) &&
-            waits_in.find("pipe_read") != std::string::npos)
+        if (in_pipe_read())
             return true;
         usleep(2000);
     } while (std::chrono::steady_clock::now() < deadline);
@@ -263,10 +267,18 @@ bool Child::pump(std::chrono::steady_clock::time_point deadline)
 bool Child::read_until(std::string_view text, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (outcome_.out.find(text) == std::string::npos)
-        if (!pump(deadline) || std::chrono::steady_clock::now() >= deadline)
-            return outcome_.out.find(text) != std::string::npos;
-    return true;
+    while (outcome_.out.find(text) == std::string::npos && out_ >= 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        // A program that waits for input it has not been given writes nothing more: once all
+        // it wrote before its read is read, the text can no longer come.
+        const bool waits = in_pipe_read();
+        pump(std::min(std::chrono::steady_clock::now() + 10ms, deadline));
+        pollfd more{out_, POLLIN, 0};
+        if (waits && outcome_.out.find(text) == std::string::npos &&
+            (out_ < 0 || poll(&more, 1, 0) == 0))
+            break;
+    }
+    return outcome_.out.find(text) != std::string::npos;
 }
 
 Outcome Child::wait(std::chrono::milliseconds timeout, Stdin input)
