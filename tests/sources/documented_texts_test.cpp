@@ -93,9 +93,9 @@ std::string what_it_shows(const Session& session)
     for (std::size_t at; (at = command.find("build/bin/")) != std::string::npos;)
         command.erase(at, std::string("build/bin/").size());
     if (const ProgramExample* example = program_named(command)) {
-        const std::string prompt = run(example->program, "").out;
         if (!*example->example)
-            return prompt;
+            return run(example->program, "").out;
+        const std::string prompt = run(example->program, "").out;
         std::string typed = example->example;
         if (session.shown.starts_with(prompt))
             typed = session.shown.substr(prompt.size(),

@@ -271,7 +271,9 @@ bool Child::read_until(std::string_view text, std::chrono::milliseconds timeout)
            std::chrono::steady_clock::now() < deadline) {
         // A program that waits for input it has not been given writes nothing more: once all
         // it wrote before its read is read, the text can no longer come.
-        const bool waits = in_pipe_read();
+        // (The process a runner starts, Wine's, is not the program: it waits in reads of its
+        // own.)
+        const bool waits = programs.runner.empty() && in_pipe_read();
         pump(std::min(std::chrono::steady_clock::now() + 10ms, deadline));
         pollfd more{out_, POLLIN, 0};
         if (waits && outcome_.out.find(text) == std::string::npos &&
