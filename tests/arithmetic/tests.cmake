@@ -35,5 +35,6 @@ if(GTest_FOUND)
     add_executable(fahrenheit_tests ${CMAKE_CURRENT_LIST_DIR}/fahrenheit_test.cpp)
     target_link_libraries(fahrenheit_tests PRIVATE fahrenheit GTest::gtest_main)
     target_compile_options(fahrenheit_tests PRIVATE ${test_code_optimisation})
-    gtest_discover_tests(fahrenheit_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
+    gtest_discover_tests(fahrenheit_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                         PROPERTIES TIMEOUT ${gtest_timeout} LABELS arithmetic)
 endif()

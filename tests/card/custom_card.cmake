@@ -19,6 +19,14 @@ if(failed)
     message(FATAL_ERROR "build failed")
 endif()
 
+# lines_as_they_stand(OUT TEXT): TEXT with each of its lines between | and |, so that a message
+# shows its blanks as they stand (a FATAL_ERROR's text is reflowed: the texts go out before it).
+function(lines_as_they_stand out text)
+    string(REGEX REPLACE "\n$" "" text "${text}")
+    string(REPLACE "\n" "|\n|" text "${text}")
+    set(${out} "|${text}|\n" PARENT_SCOPE)
+endfunction()
+
 # setsid: no controlling terminal, so the pause returns at once.
 execute_process(COMMAND setsid -w ${BUILD}/bin/profile_card
                 OUTPUT_VARIABLE out RESULT_VARIABLE status)
@@ -26,7 +34,10 @@ execute_process(COMMAND setsid -w ${BUILD}/bin/profile_card
 include(${SOURCE}/tests/texts.cmake)
 card_text(expected "${name}" "1/1/2000" "hoan kiem-ha noi-viet nam" "${occupation}" "${mail}")
 if(NOT status EQUAL 0 OR NOT out STREQUAL expected)
-    message(FATAL_ERROR "status ${status}, card:\n${out}\nexpected:\n${expected}")
+    lines_as_they_stand(shown "${out}")
+    lines_as_they_stand(expected_shown "${expected}")
+    message("the card, status ${status}:\n${shown}expected:\n${expected_shown}")
+    message(FATAL_ERROR "the card printed is not the one expected")
 endif()
 
 # The manual page's example is the same card, as groff shows it. Trailing blanks aside: a page
@@ -50,7 +61,8 @@ endif()
 string(REGEX REPLACE " *\n" "\n" example "${example}")
 string(REGEX REPLACE " *\n" "\n" expected_lines "${expected}\n")
 if(NOT example STREQUAL expected_lines)
-    # A FATAL_ERROR's text is reflowed: the two cards go out as they are first.
+    lines_as_they_stand(example "${example}")
+    lines_as_they_stand(expected_lines "${expected_lines}")
     message("the manual page's example:\n${example}expected:\n${expected_lines}")
     message(FATAL_ERROR "the manual page's example is not the card this build prints")
 endif()

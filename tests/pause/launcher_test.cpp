@@ -97,28 +97,46 @@ std::string terminal_path(dev_t device)
 struct Paused {
     pid_t pid = 0;
     dev_t terminal = 0;
+    std::string why_not;  // where pid is 0: why the search ended
 };
 
 Paused paused_program(pid_t launcher, const std::string& path, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
+    // Since when the program's terminal has had one of line mode and echo off and not the
+    // other: the pause sets both in one change, and a mode so half set stays so.
+    std::chrono::steady_clock::time_point half_set_since{};
     do {
         Process process;
+        // The launcher is gone, once its shell has reaped it: a pause to come can no longer be
+        // its program's.
+        if (!read_process(launcher, process) || process.state == 'Z')
+            return {0, 0, "the launcher has ended"};
         const pid_t pid = program_process(launcher, path);
         if (pid != 0 && read_process(pid, process) && process.terminal != 0) {
             const int tty = open(terminal_path(process.terminal).c_str(),
                                  O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
             termios mode;
-            const bool paused =
-                tty >= 0 && tcgetattr(tty, &mode) == 0 && !(mode.c_lflag & (ICANON | ECHO));
+            const bool read = tty >= 0 && tcgetattr(tty, &mode) == 0;
             if (tty >= 0)
                 close(tty);
-            if (paused)
-                return {pid, process.terminal};
+            if (read && !(mode.c_lflag & (ICANON | ECHO)))
+                return {pid, process.terminal, ""};
+            const auto now = std::chrono::steady_clock::now();
+            if (!read || !(mode.c_lflag & ICANON) == !(mode.c_lflag & ECHO))
+                half_set_since = {};
+            else if (half_set_since == std::chrono::steady_clock::time_point{})
+                half_set_since = now;
+            else if (now - half_set_since >= 1s)
+                return {0, 0,
+                        std::string("the program's terminal has kept ") +
+                            (mode.c_lflag & ECHO ? "echo on with line mode off"
+                                                 : "line mode on with echo off") +
+                            " for a second"};
         }
         std::this_thread::sleep_for(5ms);
     } while (std::chrono::steady_clock::now() < deadline);
-    return {};
+    return {0, 0, "none by the deadline"};
 }
 
 // A folder of the test's own, gone at its end.
@@ -169,6 +187,9 @@ struct Launcher {
     bool as_root = false;
     // It preloads a library into the program (stdbuf), which the sanitizers' runtime refuses.
     bool preloads = false;
+    // How long the pause is watched to hold before the key: past what the launcher ends on a
+    // clock of its own.
+    std::chrono::milliseconds hold = 100ms;
 };
 
 void PrintTo(const Launcher& launcher, std::ostream* os)
@@ -206,7 +227,9 @@ const Launcher launchers[] = {
     // A child the program inherits from the shell it replaces ends while it waits.
     {"inherited_child", {"/bin/sh", "-c", "\"$1\" '[child ended]' & exec \"$2\"", "sh", "{ends}", "{program}"},
      true, Where::same, "[child ended]"},
-    {"inherited_sleep", {"/bin/sh", "-c", "sleep 0.5 & exec \"$1\"", "sh", "{program}"}, true},
+    // Held past the sleep's end, half a second after the start, with a wide margin.
+    {.name = "inherited_sleep", .words = {"/bin/sh", "-c", "sleep 0.5 & exec \"$1\"", "sh", "{program}"},
+     .pauses = true, .hold = 700ms},
     // The thread that started it ends; its process goes on.
     {"thread", {"{ends}", "--thread", "[thread ended]", "{program}"}, true, Where::same, "[thread ended]"},
     {"env", {"/usr/bin/env", "{program}"}, true},
@@ -330,15 +353,16 @@ TEST_P(Launchers, PauseWhereTheRulesSay)
         return;
     }
     const Paused paused = paused_program(terminal.pid(), path, 20s);
-    ASSERT_NE(paused.pid, 0) << "no pause: " << terminal.screen();
+    ASSERT_NE(paused.pid, 0) << "no pause: " << paused.why_not
+                             << "; the screen: " << testing::PrintToString(terminal.screen());
     if (launcher.terminal != Where::either) {
         EXPECT_EQ(paused.terminal == tests_terminal, launcher.terminal == Where::same);
     }
     if (launcher.mark) {
         ASSERT_TRUE(terminal.screen_shows(launcher.mark, 20s)) << terminal.screen();
     }
-    // Past the launcher's own ends (the thread's, the child's, a sleep of half a second).
-    std::this_thread::sleep_for(700ms);
+    // Past the launcher's own ends: the thread's and the child's, awaited above, or a sleep.
+    std::this_thread::sleep_for(launcher.hold);
     EXPECT_TRUE(terminal.running()) << terminal.screen();
     EXPECT_EQ(paused_program(terminal.pid(), path, 0ms).pid, paused.pid);
     terminal.type("k");
@@ -376,8 +400,10 @@ bool pid_namespace_possible()
 // Brings celsius_to_fahrenheit, started by the command, to its pause.
 Paused bring_to_pause(Terminal& terminal, const std::string& path)
 {
-    if (!terminal.screen_shows(run("celsius_to_fahrenheit", "").out))
-        return {};
+    if (testing::AssertionResult shown =
+            terminal.screen_shows(run("celsius_to_fahrenheit", "").out);
+        !shown)
+        return {0, 0, shown.message()};
     terminal.type("37\n");
     return paused_program(terminal.pid(), path, 20s);
 }
@@ -392,7 +418,9 @@ TEST(PidNamespace, ChildEndsThePauseHolds)
     const std::string path = programs.command("celsius_to_fahrenheit").back();
     Terminal terminal(in_a_pid_namespace(
         {"/bin/sh", "-c", "\"$1\" '[child ended]' & exec \"$2\"", "sh", ENDS_AT_THE_PAUSE, path}));
-    ASSERT_NE(bring_to_pause(terminal, path).pid, 0) << terminal.screen();
+    const Paused paused = bring_to_pause(terminal, path);
+    ASSERT_NE(paused.pid, 0) << "no pause: " << paused.why_not
+                             << "; the screen: " << testing::PrintToString(terminal.screen());
     ASSERT_TRUE(terminal.screen_shows("[child ended]", 20s));
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(terminal.running());
@@ -413,7 +441,8 @@ TEST(PidNamespace, ParentsEndEndsThePause)
         argv.push_back(word);
     Terminal terminal(argv);
     const Paused paused = bring_to_pause(terminal, path);
-    ASSERT_NE(paused.pid, 0) << terminal.screen();
+    ASSERT_NE(paused.pid, 0) << "no pause: " << paused.why_not
+                             << "; the screen: " << testing::PrintToString(terminal.screen());
     Process program;
     ASSERT_TRUE(read_process(paused.pid, program));
     kill(program.parent, SIGKILL);
@@ -436,8 +465,7 @@ TEST(ModeChange, SignalSentDuringItIsActedOnBeforeTheKey)
         {"/usr/bin/env", std::string("LD_PRELOAD=") + SIGNALLED_DURING_THE_CHANGE, path});
     ASSERT_TRUE(terminal.screen_shows(run("celsius_to_fahrenheit", "").out));
     terminal.type("37\n");
-    const int status = terminal.wait_stopped();
-    ASSERT_TRUE(status != -1 && WSTOPSIG(status) == SIGTTOU) << status;
+    ASSERT_TRUE(stopped_by(terminal.wait_stopped(), SIGTTOU));
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
     terminal.foreground();
     ASSERT_TRUE(terminal.pausing());

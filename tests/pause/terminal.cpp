@@ -1,6 +1,7 @@
 #include "terminal.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -117,21 +118,6 @@ void compare_flags(std::ostream& out, const char* field, tcflag_t a, tcflag_t b,
         out << second << " set only in the second";
 }
 
-std::string signal_name(int signal_number)
-{
-    static const std::vector<std::pair<int, const char*>> names = {
-        {SIGHUP, "SIGHUP"},   {SIGINT, "SIGINT"},    {SIGQUIT, "SIGQUIT"}, {SIGILL, "SIGILL"},
-        {SIGTRAP, "SIGTRAP"}, {SIGABRT, "SIGABRT"},  {SIGBUS, "SIGBUS"},   {SIGFPE, "SIGFPE"},
-        {SIGKILL, "SIGKILL"}, {SIGUSR1, "SIGUSR1"},  {SIGSEGV, "SIGSEGV"}, {SIGUSR2, "SIGUSR2"},
-        {SIGPIPE, "SIGPIPE"}, {SIGALRM, "SIGALRM"},  {SIGTERM, "SIGTERM"}, {SIGCHLD, "SIGCHLD"},
-        {SIGCONT, "SIGCONT"}, {SIGSTOP, "SIGSTOP"},  {SIGTSTP, "SIGTSTP"}, {SIGTTIN, "SIGTTIN"},
-        {SIGTTOU, "SIGTTOU"}, {SIGWINCH, "SIGWINCH"}};
-    for (const auto& [number, name] : names)
-        if (number == signal_number)
-            return name;
-    return "signal " + std::to_string(signal_number);
-}
-
 }  // namespace
 
 testing::AssertionResult same_mode(const termios& a, const termios& b)
@@ -170,10 +156,10 @@ std::string describe_status(int status)
     if (WIFEXITED(status))
         return "exited " + std::to_string(WEXITSTATUS(status));
     if (WIFSIGNALED(status))
-        return "killed by " + signal_name(WTERMSIG(status)) +
+        return "killed by " + name_of_signal(WTERMSIG(status)) +
                (WCOREDUMP(status) ? " (core dumped)" : "");
     if (WIFSTOPPED(status))
-        return "stopped by " + signal_name(WSTOPSIG(status));
+        return "stopped by " + name_of_signal(WSTOPSIG(status));
     if (WIFCONTINUED(status))
         return "continued";
     return "wait status " + std::to_string(status);
@@ -200,14 +186,14 @@ testing::AssertionResult ended_by(int status, int signal_number)
 {
     return status_is(status,
                      status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == signal_number,
-                     "killed by " + signal_name(signal_number));
+                     "killed by " + name_of_signal(signal_number));
 }
 
 testing::AssertionResult stopped_by(int status, int signal_number)
 {
     return status_is(status,
                      status != -1 && WIFSTOPPED(status) && WSTOPSIG(status) == signal_number,
-                     "stopped by " + signal_name(signal_number));
+                     "stopped by " + name_of_signal(signal_number));
 }
 
 namespace {
@@ -351,16 +337,34 @@ Terminal::Terminal(const std::vector<std::string>& command, const Start& start)
         close(in);
     if (output[1] >= 0)
         close(output[1]);
-    if (read(reports_, &program_, sizeof program_) != sizeof program_)
+    pollfd started{reports_, POLLIN, 0};
+    if (poll(&started, 1, 10000) != 1 ||
+        read(reports_, &program_, sizeof program_) != sizeof program_)
         throw std::runtime_error("the shell did not start the program");
+    // The screen is read only when ready, and a key typed only where the terminal takes it.
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+    char name[128];
+    if (ttyname_r(terminal_, name, sizeof name) == 0)
+        path_ = name;
+    given_ = before_;
 }
 
 Terminal::~Terminal()
 {
     if (!ended_)
         kill(program_, SIGKILL);
+    // The shell ends once the program has (and kills its job when the commands stop); one that
+    // has not after a while is ended, so that no test waits for ever.
     close(commands_);
-    waitpid(shell_, nullptr, 0);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (waitpid(shell_, nullptr, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(shell_, SIGKILL);
+            waitpid(shell_, nullptr, 0);
+            break;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
     for (int fd : {master_, terminal_, reports_, output_})
         if (fd >= 0)
             close(fd);
@@ -388,17 +392,70 @@ testing::AssertionResult Terminal::mode_comes_to(const termios& mode,
 void Terminal::set_mode(const termios& mode)
 {
     tcsetattr(terminal_, TCSANOW, &mode);
+    given_ = this->mode();
 }
 
-bool Terminal::screen_shows(const std::string& text, std::chrono::milliseconds timeout)
+bool Terminal::ended_with_screen_read()
+{
+    if (running())
+        return false;
+    // What the program wrote before its end is there to read.
+    read_screen(50);
+    return true;
+}
+
+testing::AssertionResult Terminal::screen_shows(const std::string& text,
+                                                std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (screen_.find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
+    for (;;) {
+        read_screen(0);
+        if (screen_.find(text) != std::string::npos)
+            return testing::AssertionSuccess();
+        const bool ended = ended_with_screen_read();
+        if (screen_.find(text) != std::string::npos)
+            return testing::AssertionSuccess();
+        if (ended || std::chrono::steady_clock::now() >= deadline)
+            return testing::AssertionFailure()
+                   << "the screen does not show " << testing::PrintToString(text)
+                   << (ended ? ", and the program has ended (" + describe_status(end_status_) + ")"
+                             : " at the deadline")
+                   << "; the screen: " << testing::PrintToString(screen_);
         read_screen(10);
     }
-    return true;
+}
+
+testing::AssertionResult Terminal::screen_starts_with(const std::string& expected,
+                                                      std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        read_screen(0);
+        if (screen_.starts_with(expected))
+            return testing::AssertionSuccess();
+        // The screen only grows: where it is not the start of what is expected, it can no
+        // longer come to be.
+        const bool diverged = !expected.starts_with(screen_);
+        const bool ended = !diverged && ended_with_screen_read();
+        if (screen_.starts_with(expected))
+            return testing::AssertionSuccess();
+        if (diverged || ended || std::chrono::steady_clock::now() >= deadline) {
+            testing::AssertionResult failure = testing::AssertionFailure();
+            failure << "the screen does not begin with what is expected";
+            if (diverged) {
+                const auto at =
+                    std::mismatch(screen_.begin(), screen_.end(), expected.begin(), expected.end());
+                failure << " (they differ from byte " << at.first - screen_.begin() << " on)";
+            } else if (ended) {
+                failure << ", and the program has ended (" << describe_status(end_status_) << ")";
+            } else {
+                failure << " at the deadline";
+            }
+            return failure << "\n  expected: " << testing::PrintToString(expected)
+                           << "\n  screen:   " << testing::PrintToString(screen_);
+        }
+        read_screen(10);
+    }
 }
 
 const std::string& Terminal::screen()
@@ -422,21 +479,73 @@ std::string Terminal::piped_output()
     return out;
 }
 
-bool Terminal::pausing(std::chrono::milliseconds timeout)
+namespace {
+
+// Which of line mode and echo a mode has on.
+std::string line_mode_and_echo(const termios& mode)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::string on;
+    if (mode.c_lflag & ICANON)
+        on += " ICANON";
+    if (mode.c_lflag & ECHO)
+        on += " ECHO";
+    return on.empty() ? " neither" : on;
+}
+
+}  // namespace
+
+testing::AssertionResult Terminal::pausing(std::chrono::milliseconds timeout)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + timeout;
+    // Since when the terminal has had the present mode, one that is neither the test's nor a
+    // pause.
+    auto other_mode_since = start;
+    termios seen = mode();
     for (;;) {
-        if (!(mode().c_lflag & (ICANON | ECHO)))
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
+        const termios now = mode();
+        if (!(now.c_lflag & (ICANON | ECHO)))
+            return testing::AssertionSuccess();
+        const auto now_time = std::chrono::steady_clock::now();
+        if (!same_mode(now, seen))
+            other_mode_since = now_time;
+        seen = now;
+        const bool others = !same_mode(now, given_) && !same_mode(now, before_);
+        std::string why;
+        if (!running())
+            why = "the program has ended (" + describe_status(end_status_) + ")";
+        else if (others && now_time - other_mode_since >= 1s)
+            why = "the terminal has been in another mode for a second";
+        else if (now_time >= deadline)
+            why = "not by the deadline";
+        if (!why.empty()) {
+            read_screen(0);
+            return testing::AssertionFailure()
+                   << "no pause: " << why << "; on of ICANON and ECHO:" << line_mode_and_echo(now)
+                   << "; the screen: " << testing::PrintToString(screen_);
+        }
         std::this_thread::sleep_for(2ms);
     }
 }
 
 void Terminal::type(std::string_view keys)
 {
-    write_all(master_, keys.data(), keys.size());
+    // The terminal takes what is typed as fast as it can hold it: a program that reads nothing
+    // for a while leaves the rest waiting, until a deadline.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!keys.empty()) {
+        const ssize_t n = write(master_, keys.data(), keys.size());
+        if (n > 0) {
+            keys.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            throw std::runtime_error(std::string("typing failed: ") + std::strerror(errno));
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw std::runtime_error("the terminal took nothing of what was typed for 10 s");
+        pollfd room{master_, POLLOUT, 0};
+        poll(&room, 1, 10);
+    }
 }
 
 void Terminal::send_signal(int signal_number)
@@ -522,13 +631,18 @@ std::string Terminal::unread_input()
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     tcsetattr(terminal_, TCSANOW, &raw);
+    // Only what can be read at once, through a descriptor of the test's own that never waits
+    // (the program's share the terminal's other one): a program still running may take the
+    // bytes between a look and the read, or put line mode back, and a read that waits would
+    // then wait for input nobody types.
+    const int reader = open(path_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (reader < 0)
+        return "";  // the terminal has gone, and its input with it
     std::string left;
     char buffer[256];
-    // Only what can be read at once: a program still running may have put line mode back, and
-    // a read would then wait for a line nobody types.
-    pollfd ready{terminal_, POLLIN, 0};
-    for (ssize_t n; poll(&ready, 1, 0) > 0 && (n = read(terminal_, buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;)
         left.append(buffer, static_cast<std::size_t>(n));
+    close(reader);
     return left;
 }
 

@@ -92,20 +92,32 @@ public:
     // The terminal's settings when it was opened, and now.
     const termios& mode_before() const { return before_; }
     termios mode() const;
+    // Gives the terminal a mode, as stty from another terminal does.
     void set_mode(const termios& mode);
     // Whether the terminal has mode, or comes to have it by the deadline: Wine's console puts
     // the terminal's mode back from a process of its own, which may end after the program.
     testing::AssertionResult mode_comes_to(const termios& mode,
                                            std::chrono::milliseconds timeout = 10s) const;
 
-    // Everything the program has put on the screen so far, read until text shows.
-    bool screen_shows(const std::string& text, std::chrono::milliseconds timeout = 10s);
+    // Whether the screen, everything the program has put on it so far, holds text by the
+    // deadline; it fails at once where the program has ended without it. A failure shows the
+    // text expected and the screen, byte for byte.
+    testing::AssertionResult screen_shows(const std::string& text,
+                                          std::chrono::milliseconds timeout = 10s);
+    // Whether the screen, from its first byte, comes to begin with expected by the deadline; it
+    // fails as soon as it no longer can: once the screen holds a byte that expected has not
+    // there, or the program has ended short of it.
+    testing::AssertionResult screen_starts_with(const std::string& expected,
+                                                std::chrono::milliseconds timeout = 10s);
     const std::string& screen();
     // What the program wrote to its standard output, with Output::pipe or Output::other_terminal.
     std::string piped_output();
 
-    // The program waits for a key when its terminal has line mode and echo off.
-    bool pausing(std::chrono::milliseconds timeout = 10s);
+    // The program waits for a key when its terminal has line mode and echo off. It fails at
+    // once where the program has ended, and a second after the terminal has come to another
+    // mode than the test gave it, with line mode or echo on: the pause sets its mode in one
+    // change, and that change was not the pause's.
+    testing::AssertionResult pausing(std::chrono::milliseconds timeout = 10s);
     void type(std::string_view keys);
     void send_signal(int signal_number);
     // The shell's fg and bg: the program in the foreground, or left behind it, and continued
@@ -130,6 +142,8 @@ public:
 
 private:
     void read_screen(int timeout_ms);
+    // Whether the program has ended, with the screen read to its last byte.
+    bool ended_with_screen_read();
     // The next change of the program's state that the shell reports, or false at the deadline.
     bool next_report(int& status, std::chrono::steady_clock::time_point deadline);
 
@@ -143,11 +157,13 @@ private:
     bool ended_ = false;
     int end_status_ = 0;
     termios before_{};
+    termios given_{};   // the mode the test last gave the terminal, or before_
+    std::string path_;  // the terminal's device, for a reader of the test's own
     std::string screen_;
 };
 
 // Whether a wait status (-1: none by the deadline) is the one expected; where not, what it is,
-// decoded: exited N, killed by SIGX, stopped by SIGX.
+// decoded: exited N, killed by SIGX, stopped by SIGX (signals by name, see child.h).
 testing::AssertionResult exited_with(int status, int code);
 testing::AssertionResult ended_by(int status, int signal_number);
 testing::AssertionResult stopped_by(int status, int signal_number);

@@ -51,13 +51,13 @@ TEST(Terminal, ConverterSessionAsAPersonSeesIt)
 {
     Terminal terminal(command("celsius_to_fahrenheit"));
     // The prompt shows before anything is typed.
-    ASSERT_TRUE(terminal.screen_shows(CELSIUS_PROMPT));
+    ASSERT_TRUE(terminal.screen_starts_with(CELSIUS_PROMPT));
     EXPECT_TRUE(terminal.running());
     terminal.type("37\n");
     // The result shows while the program waits, and the line end typed after the number,
     // left unread, does not end the wait.
-    ASSERT_TRUE(terminal.screen_shows(CELSIUS_RESULT "98.599998"));
-    expect_key_ends_pause(terminal, terminal.mode_before(), "q", 0, 300ms);
+    ASSERT_TRUE(terminal.screen_starts_with(CELSIUS_PROMPT "37\r\n" CELSIUS_RESULT "98.599998"));
+    ASSERT_NO_FATAL_FAILURE(expect_key_ends_pause(terminal, terminal.mode_before(), "q", 0, 300ms));
     // The typed number is echoed while it is read; nothing is shown at the pause.
     EXPECT_EQ(terminal.screen(), CELSIUS_PROMPT "37\r\n" CELSIUS_RESULT "98.599998");
     EXPECT_EQ(terminal.unread_input(), "");
@@ -68,8 +68,8 @@ TEST(Terminal, ConverterSessionAsAPersonSeesIt)
 TEST(Terminal, KeyComesFromTheTerminalNotStandardInput)
 {
     Terminal terminal(command("celsius_to_fahrenheit"), Start().input_from_pipe("37\nxyz\n"));
-    ASSERT_TRUE(terminal.screen_shows(CELSIUS_PROMPT CELSIUS_RESULT "98.599998"));
-    expect_key_ends_pause(terminal, terminal.mode_before(), " ", 0, 300ms);
+    ASSERT_TRUE(terminal.screen_starts_with(CELSIUS_PROMPT CELSIUS_RESULT "98.599998"));
+    ASSERT_NO_FATAL_FAILURE(expect_key_ends_pause(terminal, terminal.mode_before(), " ", 0, 300ms));
 }
 
 struct Key {
@@ -99,10 +99,10 @@ TEST_P(Keys, EndThePauseWhole)
               : command("celsius_to_fahrenheit"));
     const std::string shown = probe ? "ready" : CELSIUS_PROMPT "5\r\n" CELSIUS_RESULT "41.000000";
     if (!probe) {
-        ASSERT_TRUE(terminal.screen_shows(CELSIUS_PROMPT));
+        ASSERT_TRUE(terminal.screen_starts_with(CELSIUS_PROMPT));
         terminal.type("5\n");
     }
-    ASSERT_TRUE(terminal.screen_shows(shown));
+    ASSERT_TRUE(terminal.screen_starts_with(shown));
     ASSERT_TRUE(terminal.pausing());
     for (const std::string& part : key.bytes) {
         terminal.type(part);
@@ -161,10 +161,10 @@ class Programs : public testing::TestWithParam<Session> {};
 TEST_P(Programs, WaitWithTheirLastTextShown)
 {
     Terminal terminal(command(GetParam().program));
-    ASSERT_TRUE(terminal.screen_shows(GetParam().prompt));
+    ASSERT_TRUE(terminal.screen_starts_with(GetParam().prompt));
     terminal.type(GetParam().typed);
-    ASSERT_TRUE(terminal.screen_shows(GetParam().screen)) << terminal.screen();
-    expect_key_ends_pause(terminal, terminal.mode_before());
+    ASSERT_TRUE(terminal.screen_starts_with(GetParam().screen));
+    ASSERT_NO_FATAL_FAILURE(expect_key_ends_pause(terminal, terminal.mode_before()));
     EXPECT_EQ(terminal.screen(), GetParam().screen);
     EXPECT_EQ(terminal.unread_input(), "");
 }
@@ -241,9 +241,9 @@ void bring_to_pause(Terminal& terminal, const char* file = __builtin_FILE(),
                     int line = __builtin_LINE())
 {
     const testing::ScopedTrace trace(file, line, "bring_to_pause");
-    ASSERT_TRUE(terminal.screen_shows(CELSIUS_PROMPT));
+    ASSERT_TRUE(terminal.screen_starts_with(CELSIUS_PROMPT));
     terminal.type("37\n");
-    ASSERT_TRUE(terminal.screen_shows(CELSIUS_RESULT "98.599998"));
+    ASSERT_TRUE(terminal.screen_starts_with(CELSIUS_PROMPT "37\r\n" CELSIUS_RESULT "98.599998"));
     ASSERT_TRUE(terminal.pausing());
 }
 
@@ -264,7 +264,7 @@ class SignalKeys : public testing::TestWithParam<SignalKey> {};
 TEST_P(SignalKeys, EndTheProgramByTheirSignal)
 {
     Terminal terminal(command("celsius_to_fahrenheit"));
-    bring_to_pause(terminal);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
     terminal.type(GetParam().key);
     EXPECT_TRUE(ended_by(terminal.wait(), GetParam().signal_number));
     EXPECT_EQ(terminal.screen(), CELSIUS_PROMPT "37\r\n" CELSIUS_RESULT "98.599998");
@@ -294,7 +294,7 @@ class EndingSignal : public testing::TestWithParam<int> {};
 TEST_P(EndingSignal, PutsTheTerminalBack)
 {
     Terminal terminal(command("celsius_to_fahrenheit"));
-    bring_to_pause(terminal);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
     terminal.send_signal(GetParam());
     EXPECT_TRUE(ended_by(terminal.wait(), GetParam()));
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
@@ -314,11 +314,11 @@ TEST(Signals, IgnoredAtStartStayIgnored)
 {
     Terminal terminal(command("celsius_to_fahrenheit"),
                       Start().ignoring({SIGHUP, SIGINT, SIGPROF}));
-    bring_to_pause(terminal);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
     terminal.send_signal(SIGHUP);
     terminal.send_signal(SIGPROF);
     terminal.type("\x03");
-    expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 300ms);
+    ASSERT_NO_FATAL_FAILURE(expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 300ms));
 }
 
 // A signal that comes while the pause waits for the rest of a key (after an Escape) acts as at
@@ -326,7 +326,7 @@ TEST(Signals, IgnoredAtStartStayIgnored)
 TEST(Signals, ActWhileTheRestOfAKeyIsAwaited)
 {
     Terminal terminal({PAUSE_PROBE, "10000"});
-    ASSERT_TRUE(terminal.screen_shows("ready"));
+    ASSERT_TRUE(terminal.screen_starts_with("ready"));
     ASSERT_TRUE(terminal.pausing());
     terminal.type("\x1b");
     std::this_thread::sleep_for(300ms);
@@ -342,7 +342,7 @@ TEST(Signals, ActWhileTheRestOfAKeyIsAwaited)
 TEST(Signals, ComingWhileThePauseIsBusyAreNotLost)
 {
     Terminal terminal(preloading(SIGNALLED_BEFORE_A_SLEEP, {PAUSE_PROBE, "10000"}));
-    ASSERT_TRUE(terminal.screen_shows("ready"));
+    ASSERT_TRUE(terminal.screen_starts_with("ready"));
     ASSERT_TRUE(terminal.pausing());
     terminal.type("\x1b");
     EXPECT_TRUE(ended_by(terminal.wait(5s), SIGTERM));
@@ -366,11 +366,11 @@ long context_switches(pid_t pid)
 TEST(Terminal, PauseSleeps)
 {
     Terminal terminal(command("celsius_to_fahrenheit"));
-    bring_to_pause(terminal);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
     const long before = context_switches(terminal.pid());
     std::this_thread::sleep_for(1s);
     EXPECT_LT(context_switches(terminal.pid()) - before, 100);
-    expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 0ms);
+    ASSERT_NO_FATAL_FAILURE(expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 0ms));
 }
 
 #ifdef SIGNALLED_AT_THE_CLOSE
@@ -379,7 +379,7 @@ TEST(Terminal, PauseSleeps)
 TEST(Signals, HaveTheirActionsBackAfterThePause)
 {
     Terminal terminal(preloading(SIGNALLED_AT_THE_CLOSE, command("celsius_to_fahrenheit")));
-    bring_to_pause(terminal);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
     terminal.type("k");
     EXPECT_TRUE(ended_by(terminal.wait(), SIGTERM));
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
@@ -426,7 +426,7 @@ TEST_P(Stopped, PauseAgainOnFg)
 {
     const Stop& stop = GetParam();
     Terminal terminal(command("celsius_to_fahrenheit"));
-    bring_to_pause(terminal);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
     if (stop.key)
         terminal.type(stop.key);
     else
@@ -450,7 +450,7 @@ TEST_P(Stopped, PauseAgainOnFg)
         terminal.set_mode(normal);
 
     terminal.foreground();
-    expect_key_ends_pause(terminal, normal);
+    ASSERT_NO_FATAL_FAILURE(expect_key_ends_pause(terminal, normal));
     EXPECT_EQ(terminal.screen(), CELSIUS_PROMPT "37\r\n" CELSIUS_RESULT "98.599998");
     EXPECT_EQ(terminal.unread_input(), "");
 }
@@ -481,7 +481,7 @@ TEST_P(ContinuedBehind, StopsUntilFg)
 {
     const bool fg_at_once = GetParam();
     Terminal terminal(command("celsius_to_fahrenheit"));
-    bring_to_pause(terminal);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
     terminal.type("\x1a");
     ASSERT_NE(terminal.wait_stopped(), -1);
     terminal.background();
@@ -496,7 +496,7 @@ TEST_P(ContinuedBehind, StopsUntilFg)
     // Where the job stopped after all, the shell tells the user, who types fg once more.
     if (fg_at_once && terminal.wait_stopped(1s) != -1)
         terminal.foreground();
-    expect_key_ends_pause(terminal, terminal.mode_before());
+    ASSERT_NO_FATAL_FAILURE(expect_key_ends_pause(terminal, terminal.mode_before()));
     EXPECT_EQ(terminal.unread_input(), "");
 }
 
@@ -513,7 +513,7 @@ TEST(ContinuedBehind, StopsWhenStoppedBeforeTheKeyIsRead)
 {
     Terminal terminal(preloading(STOPPED_BEFORE_THE_KEY_IS_READ, command("celsius_to_fahrenheit")),
                       Start().input_from_pipe("37\n"));
-    ASSERT_TRUE(terminal.screen_shows(CELSIUS_PROMPT CELSIUS_RESULT "98.599998"));
+    ASSERT_TRUE(terminal.screen_starts_with(CELSIUS_PROMPT CELSIUS_RESULT "98.599998"));
     ASSERT_TRUE(terminal.pausing());
     terminal.type("k");
     int status = terminal.wait_stopped();
@@ -534,7 +534,7 @@ TEST(ContinuedBehind, StopsWhenStoppedBeforeTheKeyIsRead)
 TEST(Stopped, EndsWhenContinuedAfterAHangUp)
 {
     Terminal terminal(command("celsius_to_fahrenheit"), Start().ignoring({SIGHUP}));
-    bring_to_pause(terminal);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
     terminal.type("\x1a");
     ASSERT_NE(terminal.wait_stopped(), -1);
     terminal.hang_up();
@@ -547,7 +547,7 @@ TEST(Stopped, EndsWhenContinuedAfterAHangUp)
 TEST(ContinuedBehind, EndsWithSigttinIgnoredAtStart)
 {
     Terminal terminal(command("celsius_to_fahrenheit"), Start().ignoring({SIGTTIN}));
-    bring_to_pause(terminal);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
     terminal.type("\x1a");
     ASSERT_NE(terminal.wait_stopped(), -1);
     terminal.background();
@@ -560,7 +560,7 @@ TEST(ContinuedBehind, EndsWithSigttinIgnoredAtStart)
 TEST(Stopped, ModeOfTheForegroundStaysWhenEndedBehind)
 {
     Terminal terminal(command("celsius_to_fahrenheit"));
-    bring_to_pause(terminal);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
     terminal.send_signal(SIGSTOP);
     ASSERT_NE(terminal.wait_stopped(), -1);
     // An editor in the foreground: no echo, but line mode kept.
@@ -578,7 +578,7 @@ TEST(Stopped, ModeOfTheForegroundStaysWhenEndedBehind)
 TEST(SessionLeader, PauseHoldsWhereTheStopIsDropped)
 {
     Terminal terminal(command("celsius_to_fahrenheit"), Start().as(Start::Job::session_leader));
-    bring_to_pause(terminal);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
     terminal.type("\x1a");
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(terminal.running());
@@ -609,7 +609,7 @@ TEST_P(OutsideChanges, StayAfterThePause)
 {
     const OutsideChange& c = GetParam();
     Terminal terminal(command("celsius_to_fahrenheit"));
-    bring_to_pause(terminal);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
     terminal.set_mode(c.change(terminal.mode(), terminal.mode_before()));
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(terminal.running());
@@ -651,10 +651,11 @@ TEST(Terminal, PauseGoesOnWhenAnotherReaderTakesTheKey)
     for (const bool by_key : {true, false}) {
         Terminal terminal(
             preloading(KEY_TAKEN_BY_ANOTHER_READER, command("celsius_to_fahrenheit")));
-        bring_to_pause(terminal);
+        ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
         terminal.type("a");
         if (by_key) {
-            expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 300ms);
+            ASSERT_NO_FATAL_FAILURE(
+                expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 300ms));
             EXPECT_EQ(terminal.unread_input(), "");
         } else {
             std::this_thread::sleep_for(300ms);
@@ -677,16 +678,16 @@ TEST(Terminal, PausesInAPidNamespace)
     for (const std::string& word : command("celsius_to_fahrenheit"))
         argv.push_back(word);
     Terminal terminal(argv);
-    bring_to_pause(terminal);
-    expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 300ms);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
+    ASSERT_NO_FATAL_FAILURE(expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 300ms));
 }
 
 // A parent that leaks descriptors puts the program's terminal above the range select takes.
 TEST(Terminal, PausesWithManyInheritedDescriptors)
 {
     Terminal terminal(command("celsius_to_fahrenheit"), Start().inheriting_descriptors_up_to(1100));
-    bring_to_pause(terminal);
-    expect_key_ends_pause(terminal, terminal.mode_before());
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
+    ASSERT_NO_FATAL_FAILURE(expect_key_ends_pause(terminal, terminal.mode_before()));
 }
 
 // Standard input that cannot be read is an error of its own, shown before the pause: a
@@ -710,8 +711,8 @@ TEST_P(ReadError, IsShownAndThePauseFollows)
     Terminal terminal(command("celsius_to_fahrenheit"), GetParam().start);
     const std::string shown = CELSIUS_PROMPT "celsius_to_fahrenheit: " READ_ERROR ": " +
                               std::string(GetParam().reason) + "\r\n";
-    ASSERT_TRUE(terminal.screen_shows(shown));
-    expect_key_ends_pause(terminal, terminal.mode_before(), "k", 1);
+    ASSERT_TRUE(terminal.screen_starts_with(shown));
+    ASSERT_NO_FATAL_FAILURE(expect_key_ends_pause(terminal, terminal.mode_before(), "k", 1));
     EXPECT_EQ(terminal.screen(), shown);
 }
 
@@ -750,7 +751,7 @@ void bring_to_pause(Terminal& terminal, const Paused& p, const char* file = __bu
 {
     const testing::ScopedTrace trace(file, line, "bring_to_pause");
     terminal.type(p.typed);
-    ASSERT_TRUE(terminal.screen_shows(p.shown)) << terminal.screen();
+    ASSERT_TRUE(terminal.screen_shows(p.shown));
     ASSERT_TRUE(terminal.pausing());
 }
 
@@ -769,7 +770,7 @@ protected:
 TEST_P(EveryProgram, EndsWhenTheTerminalIsTakenWhileItWaits)
 {
     Terminal terminal(command(paused_.program));
-    bring_to_pause(terminal, paused_);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal, paused_));
     terminal.take_back();
     EXPECT_TRUE(exited_with(terminal.wait(), 0));
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
@@ -780,7 +781,7 @@ TEST_P(EveryProgram, EndsWhenTheTerminalIsTakenWhileItWaits)
 TEST_P(EveryProgram, StopsAgainAfterFg)
 {
     Terminal terminal(command(paused_.program));
-    bring_to_pause(terminal, paused_);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal, paused_));
     for (int stop = 0; stop < 2; ++stop) {
         terminal.type("\x1a");
         const int status = terminal.wait_stopped();
@@ -789,7 +790,7 @@ TEST_P(EveryProgram, StopsAgainAfterFg)
         terminal.foreground();
         ASSERT_TRUE(terminal.pausing());
     }
-    expect_key_ends_pause(terminal, terminal.mode_before());
+    ASSERT_NO_FATAL_FAILURE(expect_key_ends_pause(terminal, terminal.mode_before()));
 }
 
 // The terminal goes away (its window closed) while the program waits with SIGHUP ignored, as
@@ -797,7 +798,7 @@ TEST_P(EveryProgram, StopsAgainAfterFg)
 TEST_P(EveryProgram, EndsAtAHangUpWithSighupIgnored)
 {
     Terminal terminal(command(paused_.program), Start().ignoring({SIGHUP}));
-    bring_to_pause(terminal, paused_);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal, paused_));
     terminal.hang_up();
     EXPECT_TRUE(exited_with(terminal.wait(), 0));
 }
@@ -819,7 +820,7 @@ std::vector<std::string> launched(const std::vector<std::string>& command)
 TEST_P(EveryProgram, EndsWhenItsLauncherEnds)
 {
     Terminal terminal(launched(command(paused_.program)));
-    bring_to_pause(terminal, paused_);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal, paused_));
     EXPECT_TRUE(terminal.mode_comes_to(terminal.mode_before(), 20s));
     EXPECT_EQ(terminal.unread_input(), "");
 }
@@ -832,7 +833,7 @@ TEST(Terminal, PauseEndsWhenItsLauncherEndsWithSigchldIgnoredAtStart)
     for (const std::string& word : command("celsius_to_fahrenheit"))
         argv.push_back(word);
     Terminal terminal(launched(argv));
-    bring_to_pause(terminal);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
     EXPECT_TRUE(terminal.mode_comes_to(terminal.mode_before(), 20s));
 }
 #endif
@@ -844,9 +845,9 @@ TEST(Launcher, EndedAsThePauseBeginsNoPause)
 {
     Terminal terminal(
         launched(preloading(PARENT_GONE_BEFORE_THE_NOTICE, command("celsius_to_fahrenheit"))));
-    ASSERT_TRUE(terminal.screen_shows(CELSIUS_PROMPT));
+    ASSERT_TRUE(terminal.screen_starts_with(CELSIUS_PROMPT));
     terminal.type("37\n");
-    ASSERT_TRUE(terminal.screen_shows(CELSIUS_RESULT "98.599998"));
+    ASSERT_TRUE(terminal.screen_starts_with(CELSIUS_PROMPT "37\r\n" CELSIUS_RESULT "98.599998"));
     EXPECT_FALSE(terminal.pausing(1s));
     terminal.type("k");
     std::this_thread::sleep_for(300ms);
@@ -860,7 +861,7 @@ TEST(Launcher, EndedAsThePauseBeginsNoPause)
 TEST(Launcher, ItsEndPutsTheModeBackAtOnce)
 {
     Terminal terminal(launched(preloading(SLOW_AFTER_A_SIGNAL, command("celsius_to_fahrenheit"))));
-    bring_to_pause(terminal);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
     EXPECT_TRUE(terminal.mode_comes_to(terminal.mode_before(), 2500ms));
 }
 #endif
@@ -870,14 +871,14 @@ TEST(Launcher, ItsEndPutsTheModeBackAtOnce)
 TEST_P(EveryProgram, KeepsAChangeMadeFromOutside)
 {
     Terminal terminal(command(paused_.program));
-    bring_to_pause(terminal, paused_);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal, paused_));
     termios changed = terminal.mode();
     changed.c_cc[VERASE] = '\b';
     terminal.set_mode(changed);
     termios expected = terminal.mode_before();
     expected.c_cc[VERASE] = '\b';
     // Past the wait's next look at the terminal, which must leave the change alone.
-    expect_key_ends_pause(terminal, expected, "k", 0, 300ms);
+    ASSERT_NO_FATAL_FAILURE(expect_key_ends_pause(terminal, expected, "k", 0, 300ms));
 }
 
 #ifdef TERMINAL_TAKEN_AT_FIRST_CHANGE
@@ -898,7 +899,7 @@ TEST_P(EveryProgram, SetsNoModeFromOutsideTheForeground)
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
     terminal.foreground();
     ASSERT_TRUE(terminal.screen_shows(paused_.shown));
-    expect_key_ends_pause(terminal, terminal.mode_before());
+    ASSERT_NO_FATAL_FAILURE(expect_key_ends_pause(terminal, terminal.mode_before()));
 }
 
 // The same with SIGTTOU ignored at start, where the kernel would let the change through: the
@@ -1014,7 +1015,7 @@ TEST_P(TwoEndingSignals, TheLowerNumberedEndsIt)
     ASSERT_LT(lower, higher);
     for (const auto& [first, second] : {std::pair{higher, lower}, std::pair{lower, higher}}) {
         Terminal terminal(command("celsius_to_fahrenheit"));
-        bring_to_pause(terminal);
+        ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
         terminal.send_signal(SIGSTOP);
         ASSERT_NE(terminal.wait_stopped(), -1);
         terminal.send_signal(first);
@@ -1047,8 +1048,9 @@ TEST(Terminal, PausesWithSigintOrSigquitAloneIgnored)
 {
     for (const int ignored : {SIGINT, SIGQUIT}) {
         Terminal terminal(command("celsius_to_fahrenheit"), Start().ignoring({ignored}));
-        bring_to_pause(terminal);
-        expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 300ms);
+        ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
+        ASSERT_NO_FATAL_FAILURE(
+            expect_key_ends_pause(terminal, terminal.mode_before(), "k", 0, 300ms));
     }
 }
 
@@ -1074,7 +1076,7 @@ sigset_t blocked_signals(pid_t pid)
 TEST(Stopped, BlocksThePausesOwnSignalsAlone)
 {
     Terminal terminal({PAUSE_PROBE, "100", "dirty"});
-    ASSERT_TRUE(terminal.screen_shows("ready"));
+    ASSERT_TRUE(terminal.screen_starts_with("ready"));
     ASSERT_TRUE(terminal.pausing());
     terminal.type("\x1a");
     ASSERT_NE(terminal.wait_stopped(), -1);
@@ -1084,7 +1086,7 @@ TEST(Stopped, BlocksThePausesOwnSignalsAlone)
     for (const int s : {SIGWINCH, SIGURG, SIGTSTP, SIGCONT})
         EXPECT_FALSE(sigismember(&blocked, s)) << sigabbrev_np(s);
     terminal.foreground();
-    expect_key_ends_pause(terminal, terminal.mode_before());
+    ASSERT_NO_FATAL_FAILURE(expect_key_ends_pause(terminal, terminal.mode_before()));
 }
 
 // Echo switched on from outside while the program is stopped (SIGSTOP, which it cannot
@@ -1093,14 +1095,14 @@ TEST(Stopped, BlocksThePausesOwnSignalsAlone)
 TEST(Stopped, PauseModeAgainAfterEchoSwitchedOnFromOutside)
 {
     Terminal terminal(command("celsius_to_fahrenheit"));
-    bring_to_pause(terminal);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
     terminal.send_signal(SIGSTOP);
     ASSERT_NE(terminal.wait_stopped(), -1);
     termios echoing = terminal.mode();
     echoing.c_lflag |= ECHO;
     terminal.set_mode(echoing);
     terminal.foreground();
-    expect_key_ends_pause(terminal, echoing);
+    ASSERT_NO_FATAL_FAILURE(expect_key_ends_pause(terminal, echoing));
     EXPECT_EQ(terminal.screen(), CELSIUS_PROMPT "37\r\n" CELSIUS_RESULT "98.599998");
 }
 
@@ -1115,7 +1117,7 @@ TEST(Terminal, PauseEndsWhenItsPollFails)
     for (const std::string& word : command("celsius_to_fahrenheit"))
         argv.push_back(word);
     Terminal terminal(argv);
-    bring_to_pause(terminal);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
     rlimit limit{};
     ASSERT_EQ(prlimit(terminal.pid(), RLIMIT_NOFILE, nullptr, &limit), 0);
     limit.rlim_cur = 0;
@@ -1143,7 +1145,7 @@ class ChangedWhileStopped : public testing::TestWithParam<SettingChange> {};
 TEST_P(ChangedWhileStopped, IsTheNormalModeFromThen)
 {
     Terminal terminal(command("celsius_to_fahrenheit"));
-    bring_to_pause(terminal);
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
     terminal.send_signal(SIGSTOP);
     ASSERT_NE(terminal.wait_stopped(), -1);
     termios changed = terminal.mode();
@@ -1151,7 +1153,7 @@ TEST_P(ChangedWhileStopped, IsTheNormalModeFromThen)
     terminal.set_mode(changed);
     ASSERT_TRUE(same_mode(terminal.mode(), changed)) << "the terminal did not take the change";
     terminal.foreground();
-    expect_key_ends_pause(terminal, changed);
+    ASSERT_NO_FATAL_FAILURE(expect_key_ends_pause(terminal, changed));
     EXPECT_EQ(terminal.screen(), CELSIUS_PROMPT "37\r\n" CELSIUS_RESULT "98.599998");
 }
 

@@ -35,7 +35,8 @@ if(GTest_FOUND)
     add_executable(leaving_launcher ${here}/leaving_launcher.c)
     target_compile_definitions(terminal_tests PRIVATE LEAVING_LAUNCHER="$<TARGET_FILE:leaving_launcher>")
     add_dependencies(terminal_tests leaving_launcher)
-    gtest_discover_tests(terminal_tests EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
+    gtest_discover_tests(terminal_tests EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                         PROPERTIES TIMEOUT ${gtest_timeout} LABELS pause)
 
     # The programs under the launchers people use; what ends around a program while it waits
     # (a thread, a child), and a signal at its change of the mode.
@@ -64,11 +65,13 @@ if(GTest_FOUND)
         set(launcher_filter -*stdbuf*)
     endif()
     gtest_discover_tests(launcher_tests EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST
-                         NO_PRETTY_VALUES TEST_FILTER ${launcher_filter})
+                         NO_PRETTY_VALUES TEST_FILTER ${launcher_filter}
+                         PROPERTIES TIMEOUT ${gtest_timeout} LABELS pause)
 
     # The decoding of a key press's bytes, on its own.
     add_executable(key_bytes_tests ${here}/key_bytes_test.cpp)
     target_link_libraries(key_bytes_tests PRIVATE console GTest::gtest_main)
     target_compile_options(key_bytes_tests PRIVATE ${test_code_optimisation})
-    gtest_discover_tests(key_bytes_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
+    gtest_discover_tests(key_bytes_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                         PROPERTIES TIMEOUT ${gtest_timeout} LABELS pause)
 endif()

@@ -379,7 +379,7 @@ TEST_P(BrokenPipe, EndsTheProgram)
         EXPECT_TRUE(outcome.err.starts_with(std::string(f.program) + ": " WRITE_ERROR))
             << outcome.err;
     } else {
-        EXPECT_EQ(outcome.signal, SIGPIPE);
+        EXPECT_EQ(name_of_signal(outcome.signal), "SIGPIPE");
         EXPECT_EQ(outcome.err, "");
     }
 }

@@ -8,13 +8,15 @@ if(GTest_FOUND)
     target_include_directories(pipe_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
     add_dependencies(pipe_tests ${programs})
     gtest_discover_tests(pipe_tests TEST_LIST native_pipe_tests
-                         EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
+                         EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                         PROPERTIES TIMEOUT ${gtest_timeout} LABELS pipes)
 
     # The system's text for an error, as a failed write's message on Windows quotes it.
     add_executable(system_text_tests ${CMAKE_CURRENT_LIST_DIR}/system_text_test.cpp)
     target_link_libraries(system_text_tests PRIVATE console GTest::gtest_main)
     target_compile_options(system_text_tests PRIVATE ${test_code_optimisation})
-    gtest_discover_tests(system_text_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
+    gtest_discover_tests(system_text_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                         PROPERTIES TIMEOUT ${gtest_timeout} LABELS pipes)
 endif()
 
 # A write that fails only when standard output is closed (NFS, FUSE) is reported as a failed

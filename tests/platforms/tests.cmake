@@ -83,7 +83,8 @@ function(cross_platform_tests platform toolchain compiler install)
                              TEST_FILTER -*Reading/*${cross_NOT_THERE}
                              EXTRA_ARGS --bin=${build}/bin --suffix=${cross_SUFFIX} ${runner_args}
                                         ${cross_TEST_ARGS}
-                             DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ${properties})
+                             DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                             PROPERTIES ${properties} TIMEOUT ${gtest_timeout})
     endif()
     if(GTest_FOUND)
         if(cross_CONSOLE)
@@ -91,7 +92,8 @@ function(cross_platform_tests platform toolchain compiler install)
                                  TEST_LIST ${platform}_console_tests TEST_FILTER ${cross_CONSOLE}
                                  EXTRA_ARGS --bin=${build}/bin --suffix=${cross_SUFFIX} ${runner_args}
                                             ${cross_TEST_ARGS}
-                                 DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ${properties})
+                                 DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                                 PROPERTIES ${properties} TIMEOUT ${gtest_timeout})
         endif()
         foreach(kind terminal launcher)
             string(TOUPPER ${kind} filter)
@@ -99,7 +101,8 @@ function(cross_platform_tests platform toolchain compiler install)
                 gtest_discover_tests(${kind}_tests TEST_PREFIX ${platform}/
                                      TEST_LIST ${platform}_${kind}_tests TEST_FILTER ${cross_${filter}}
                                      EXTRA_ARGS --bin=${build}/bin
-                                     DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ${properties})
+                                     DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                                     PROPERTIES ${properties} TIMEOUT ${gtest_timeout})
             endif()
         endforeach()
     endif()

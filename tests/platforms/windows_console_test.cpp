@@ -51,7 +51,7 @@ bool console_shows(Terminal& terminal, const std::string& text,
 // The console is ready for typing once it has put the terminal in raw mode.
 bool console_reading(Terminal& terminal)
 {
-    return terminal.pausing(20s);
+    return static_cast<bool>(terminal.pausing(20s));
 }
 
 const std::string card = card_text();

@@ -11,7 +11,8 @@ if(GTest_FOUND)
     if(TARGET mpfr)
         target_link_libraries(number_reader_tests PRIVATE mpfr)
     endif()
-    gtest_discover_tests(number_reader_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
+    gtest_discover_tests(number_reader_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                         PROPERTIES TIMEOUT ${gtest_timeout} LABELS reading)
 endif()
 
 # The reading against its reference (glibc's sscanf, and the rule where glibc's versions

@@ -30,12 +30,18 @@ endfunction()
 run(${CMAKE_COMMAND} -S ${copy} -B ${build} -DBUILD_TESTING=ON)
 run(${CMAKE_COMMAND} --build ${build} --target console)
 
-# One file at a time: a configure that either starts remakes all that comes from both.
+# One file at a time: a configure that either starts remakes all that comes from both. The
+# first text of texts.sh, whatever it says, gets words added.
 file(READ ${copy}/tests/texts.sh texts)
-string(REPLACE "celsius_prompt='Nhap c:'" "celsius_prompt='Nhap c, changed:'" texts "${texts}")
+if(NOT texts MATCHES "\n([a-z_0-9]+)='([^'\n]*)'\n")
+    message(FATAL_ERROR "tests/texts.sh holds no name='text' line")
+endif()
+set(line "${CMAKE_MATCH_0}")
+set(changed "${CMAKE_MATCH_2}, changed")
+string(REPLACE "${line}" "\n${CMAKE_MATCH_1}='${changed}'\n" texts "${texts}")
 file(WRITE ${copy}/tests/texts.sh "${texts}")
 run(${CMAKE_COMMAND} --build ${build} --target console)
-expect_in(${build}/tests/texts.h "\"Nhap c, changed:\"")
+expect_in(${build}/tests/texts.h "\"${changed}\"")
 
 set(page_line "A line added to the pause's section.")
 file(APPEND ${copy}/console/pause.1 ".PP\n${page_line}\n")

@@ -8,6 +8,25 @@ add_test(NAME rebuilds_what_changed
                  -DBUILD=${CMAKE_CURRENT_BINARY_DIR}/rebuilds_what_changed
                  -P ${CMAKE_CURRENT_LIST_DIR}/rebuilds_what_changed.cmake)
 set_tests_properties(rebuilds_what_changed PROPERTIES LABELS configure)
+
+# Every copy of what the programs print, on the pages, against what they print: the README's
+# sessions and quoted prompts, each manual page's examples and quoted texts as groff renders
+# the page (groff-base), the Windows README.txt's quoted texts.
+if(GTest_FOUND)
+    find_program(GROFF groff)
+    if(NOT GROFF)
+        set(GROFF "")
+    endif()
+    add_executable(documented_texts_tests ${CMAKE_CURRENT_LIST_DIR}/documented_texts_test.cpp)
+    target_link_libraries(documented_texts_tests PRIVATE child)
+    target_include_directories(documented_texts_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+    target_compile_definitions(documented_texts_tests PRIVATE SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                               BUILD_DIR="${PROJECT_BINARY_DIR}" GROFF="${GROFF}")
+    add_dependencies(documented_texts_tests ${programs})
+    gtest_discover_tests(documented_texts_tests EXTRA_ARGS --bin=${PROJECT_BINARY_DIR}/bin
+                         DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                         PROPERTIES TIMEOUT ${gtest_timeout} LABELS pages)
+endif()
 if(NOT FULL_TESTS)
     return()
 endif()

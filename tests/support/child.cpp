@@ -101,6 +101,21 @@ void exec_program(const std::vector<std::string>& argv, int in, int out, int err
     _exit(127);
 }
 
+std::string name_of_signal(int signal_number)
+{
+    // glibc names the real-time signals by none of their own: by their place from either end.
+    if (signal_number >= SIGRTMIN && signal_number <= SIGRTMAX) {
+        if (signal_number == SIGRTMAX)
+            return "SIGRTMAX";
+        if (signal_number == SIGRTMIN)
+            return "SIGRTMIN";
+        return "SIGRTMIN+" + std::to_string(signal_number - SIGRTMIN);
+    }
+    if (const char* name = sigabbrev_np(signal_number))
+        return std::string("SIG") + name;
+    return "signal " + std::to_string(signal_number);
+}
+
 pid_t spawn(const std::vector<std::string>& argv, int in, int out, int err)
 {
     const pid_t pid = fork();
@@ -176,27 +191,37 @@ Child::~Child()
 
 void Child::write_input(std::string_view bytes)
 {
+    // A program that stops reading keeps the rest: after a while without room for any of it,
+    // the writing gives up, and the outcome shows what the program did.
+    auto deadline = std::chrono::steady_clock::now() + 30s;
     while (!bytes.empty()) {
         const ssize_t n = ::write(in_, bytes.data(), bytes.size());
         if (n < 0 && errno == EAGAIN) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return;
             pollfd p{in_, POLLOUT, 0};
             poll(&p, 1, 1000);
             continue;
         }
+        deadline = std::chrono::steady_clock::now() + 30s;
         if (n < 0)
             return;  // the child has gone; what it did shows in its outcome
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
 }
 
+bool Child::in_pipe_read() const
+{
+    std::string waits_in;
+    return std::getline(std::ifstream("/proc/" + std::to_string(pid_) + "/wchan"), waits_in) &&
+           waits_in.find("pipe_read") != std::string::npos;
+}
+
 bool Child::waiting_for_input(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    const std::string path = "/proc/" + std::to_string(pid_) + "/wchan";
     do {
-        std::string waits_in;
-        if (std::getline(std::ifstream(path), waits_in) &&
-            waits_in.find("pipe_read") != std::string::npos)
+        if (in_pipe_read())
             return true;
         usleep(2000);
     } while (std::chrono::steady_clock::now() < deadline);
@@ -242,10 +267,20 @@ bool Child::pump(std::chrono::steady_clock::time_point deadline)
 bool Child::read_until(std::string_view text, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (outcome_.out.find(text) == std::string::npos)
-        if (!pump(deadline) || std::chrono::steady_clock::now() >= deadline)
-            return outcome_.out.find(text) != std::string::npos;
-    return true;
+    while (outcome_.out.find(text) == std::string::npos && out_ >= 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        // A program that waits for input it has not been given writes nothing more: once all
+        // it wrote before its read is read, the text can no longer come.
+        // (The process a runner starts, Wine's, is not the program: it waits in reads of its
+        // own.)
+        const bool waits = programs.runner.empty() && in_pipe_read();
+        pump(std::min(std::chrono::steady_clock::now() + 10ms, deadline));
+        pollfd more{out_, POLLIN, 0};
+        if (waits && outcome_.out.find(text) == std::string::npos &&
+            (out_ < 0 || poll(&more, 1, 0) == 0))
+            break;
+    }
+    return outcome_.out.find(text) != std::string::npos;
 }
 
 Outcome Child::wait(std::chrono::milliseconds timeout, Stdin input)

@@ -63,7 +63,8 @@ public:
     // deadline: where Linux's /proc shows it waiting (in the kernel's pipe_read).
     bool waiting_for_input(std::chrono::milliseconds timeout);
     void close_input();
-    // Reads standard output until it holds text; false when the deadline came first.
+    // Reads standard output until it holds text; false when the deadline came first, or once
+    // the program waits for input with what it wrote read and text not in it.
     bool read_until(std::string_view text, std::chrono::milliseconds timeout);
     // Reads both outputs to their end and waits for the exit; kills the child at the deadline.
     // Standard input is closed first, unless it is to stay open.
@@ -73,6 +74,8 @@ public:
 
 private:
     bool pump(std::chrono::steady_clock::time_point deadline);
+    // Whether the program waits in a read of a pipe (Linux's /proc shows it in pipe_read).
+    bool in_pipe_read() const;
     pid_t pid_ = -1;
     int in_ = -1, out_ = -1, err_ = -1;
     Outcome outcome_;
@@ -81,6 +84,10 @@ private:
 // Writes input, closes standard input, and waits for the whole run.
 Outcome run(const std::string& program, std::string_view input, Output output = Output::pipe,
             std::chrono::milliseconds timeout = 30s);
+
+// A signal's name, as messages give it: SIGTERM, SIGRTMIN+2; "signal N" for a number that
+// names none.
+std::string name_of_signal(int signal_number);
 
 // Starts argv in a new session with no controlling terminal and the given descriptors as its
 // standard streams (-1: closed).
