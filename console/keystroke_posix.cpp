@@ -46,7 +46,7 @@ namespace {
 
 constexpr int foreground_check_ms = 100;
 
-enum class Wake { byte, late, signal, gone };
+enum class Wake { byte, timed_out, signal, wait_failed };
 
 // Sleeps until the terminal has a byte, a handled signal comes or timeout_ms passes. The signal
 // mask is swapped for the sleep alone, in the same system call, so that a signal that came
@@ -59,7 +59,7 @@ Wake sleep_for_byte(int tty, int timeout_ms, const sigset_t* waking_mask)
     // 10.5); an emulation that swapped it around select would let a signal that comes between
     // the two wait for the next check. select takes descriptors below FD_SETSIZE only.
     if (tty >= FD_SETSIZE)
-        return Wake::gone;
+        return Wake::wait_failed;
     fd_set ready;
     FD_ZERO(&ready);
     FD_SET(tty, &ready);
@@ -71,8 +71,8 @@ Wake sleep_for_byte(int tty, int timeout_ms, const sigset_t* waking_mask)
     if (found > 0)
         return Wake::byte;
     if (found == 0)
-        return Wake::late;
-    return errno == EINTR ? Wake::signal : Wake::gone;
+        return Wake::timed_out;
+    return errno == EINTR ? Wake::signal : Wake::wait_failed;
 }
 
 }  // namespace
@@ -146,9 +146,9 @@ void wait_for_key(int rest_of_key_ms)
         const Wake wake = sleep_for_byte(terminal.descriptor(),
                                          key_started ? rest_of_key_ms : foreground_check_ms,
                                          signals.waking_mask());
-        if (wake == Wake::gone)
+        if (wake == Wake::wait_failed)
             break;
-        if (wake == Wake::late && key_started)
+        if (wake == Wake::timed_out && key_started)
             break;  // the rest of the key is late: it is complete
         if (wake != Wake::byte)
             continue;
