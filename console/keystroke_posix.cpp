@@ -97,19 +97,19 @@ void wait_for_key(int rest_of_key_ms)
 
     // The terminal's mode back the moment the parent ends, before its shell reads it. The
     // handler runs only while the wait sleeps, never amid another change of the mode.
-    PauseSignals signals([](void* mode) { static_cast<TerminalMode*>(mode)->put_back(); },
+    PauseSignals signals([](void* mode) { static_cast<TerminalMode*>(mode)->restore(); },
                          &terminal);
     KeyBytes key;
     bool key_started = false;
     bool continued = false;  // by SIGCONT since the process last had the foreground
     for (;;) {
-        signals.collect();
+        signals.deliver_pending();
         if (const int s = signals.take_ending()) {
-            terminal.put_back();
+            terminal.restore();
             signals.end_by(s);
         }
         if (const int s = signals.take_stop()) {
-            terminal.put_back();
+            terminal.restore();
             continued = signals.stop_by(s) || continued;
             continue;
         }
@@ -120,10 +120,10 @@ void wait_for_key(int rest_of_key_ms)
         if (signals.take_parent_gone())
             break;
 
-        const TerminalMode::Holder holder = terminal.holder();
-        if (holder == TerminalMode::Holder::nobody)
+        const TerminalMode::Owner owner = terminal.foreground_owner();
+        if (owner == TerminalMode::Owner::nobody)
             break;
-        if (holder == TerminalMode::Holder::another_job) {
+        if (owner == TerminalMode::Owner::another_job) {
             // Continued behind the foreground (bg): stopped as a reader there is, until fg.
             if (continued && signals.stop_by(SIGTTIN))
                 continue;
@@ -133,7 +133,7 @@ void wait_for_key(int rest_of_key_ms)
         const bool handed_back = continued;
         continued = false;
 
-        const TerminalMode::Change change = signals.foreground_only(
+        const TerminalMode::Change change = signals.run_with_sigttou_let_through(
             [&terminal, handed_back] { return terminal.set_pause_mode(handed_back); });
         if (change == TerminalMode::Change::failed)
             break;
@@ -158,7 +158,8 @@ void wait_for_key(int rest_of_key_ms)
             continue;  // another reader took the byte first
         // Stopped and continued behind the foreground between the sleep and the read: the loop
         // stops as a reader there does.
-        if (got < 0 && errno == EIO && terminal.holder() == TerminalMode::Holder::another_job)
+        if (got < 0 && errno == EIO &&
+            terminal.foreground_owner() == TerminalMode::Owner::another_job)
             continue;
         if (got != 1)
             break;  // hung up
@@ -167,7 +168,7 @@ void wait_for_key(int rest_of_key_ms)
             break;
         key_started = true;
     }
-    terminal.put_back();
+    terminal.restore();
 }
 
 }  // namespace console

@@ -211,7 +211,7 @@ bool PauseSignals::ignored_at_start(int signal_number) const
     return true;
 }
 
-void PauseSignals::collect()
+void PauseSignals::deliver_pending()
 {
     sigprocmask(SIG_SETMASK, &waking_, nullptr);
     sigprocmask(SIG_BLOCK, &handled_, nullptr);

@@ -9,7 +9,7 @@
 // or from anyone: it is taken to say that the parent has gone only when the process has a new
 // parent. They are blocked for the whole pause except while it sleeps, so that one that comes
 // while the wait is busy wakes the next sleep at once instead of being missed, and SIGTTOU also
-// while the terminal's mode is changed (see foreground_only).
+// while the terminal's mode is changed (see run_with_sigttou_let_through).
 #pragma once
 
 #include <csignal>
@@ -34,7 +34,7 @@ public:
     // The mask to sleep with: the caller's own, so that the handled signals wake the sleep.
     const sigset_t* waking_mask() const { return &waking_; }
     // Lets the signals that came in while the wait was busy reach their handlers.
-    void collect();
+    void deliver_pending();
     // Whether a signal has been noted and not yet taken.
     bool any_noted() const;
     // A noted signal that ends the process, or that stops it; 0 when there is none. A SIGTTOU
@@ -53,7 +53,7 @@ public:
     // whatever the process inherited: from outside the foreground the kernel then refuses the
     // change and sends SIGTTOU, where an ignored or blocked SIGTTOU would let it through.
     template <typename Change>
-    auto foreground_only(Change change)
+    auto run_with_sigttou_let_through(Change change)
     {
         sigprocmask(SIG_UNBLOCK, &ttou_, nullptr);
         const auto result = change();

@@ -69,12 +69,12 @@ bool TerminalMode::open()
     return tty_ >= 0;
 }
 
-TerminalMode::Holder TerminalMode::holder() const
+TerminalMode::Owner TerminalMode::foreground_owner() const
 {
     const pid_t foreground = tcgetpgrp(tty_);
     if (foreground < 0)
-        return Holder::nobody;
-    return foreground == getpgrp() ? Holder::this_process : Holder::another_job;
+        return Owner::nobody;
+    return foreground == getpgrp() ? Owner::this_process : Owner::another_job;
 }
 
 TerminalMode::Change TerminalMode::set_pause_mode(bool continued)
@@ -103,14 +103,14 @@ bool TerminalMode::has_pause_mode() const
     return pause_set_ && read_mode(tty_, now) && same_mode(now, pause_);
 }
 
-void TerminalMode::put_back()
+void TerminalMode::restore()
 {
     termios now;
     if (!pause_set_ || !read_mode(tty_, now))
         return;
     // Another job's terminal is left alone unless it still has the pause mode itself: a pager
     // or an editor there has set its own.
-    if (holder() != Holder::this_process && !same_mode(now, pause_))
+    if (foreground_owner() != Owner::this_process && !same_mode(now, pause_))
         return;
     termios back = now;
     back.c_lflag = flags_back(now.c_lflag, pause_.c_lflag, normal_.c_lflag, own_local_flags);

@@ -15,7 +15,7 @@ namespace console {
 
 class TerminalMode {
 public:
-    enum class Holder { this_process, another_job, nobody /* hung up, or no longer ours */ };
+    enum class Owner { this_process, another_job, nobody /* hung up, or no longer ours */ };
     enum class Change { made, refused /* from outside the foreground: SIGTTOU has come */, failed };
 
     TerminalMode() = default;
@@ -27,15 +27,15 @@ public:
     bool open();
     int descriptor() const { return tty_; }
     // Whose process group is in the terminal's foreground.
-    Holder holder() const;
+    Owner foreground_owner() const;
     // Sets the pause mode, unless it is set already; continued says that SIGCONT has come
     // since, after which the mode found is the normal one unless it is still the pause mode.
     // The caller lets the kernel refuse the change from outside the foreground
-    // (PauseSignals::foreground_only).
+    // (PauseSignals::run_with_sigttou_let_through).
     Change set_pause_mode(bool continued);
     // The pause's settings back. Called with SIGTTOU blocked, it goes through from outside the
     // foreground too.
-    void put_back();
+    void restore();
 
 private:
     bool has_pause_mode() const;
