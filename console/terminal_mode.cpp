@@ -55,10 +55,12 @@ tcflag_t flags_back(tcflag_t now, tcflag_t pause, tcflag_t normal, tcflag_t owne
 
 }  // namespace
 
-// For a caller that goes on after the pause; the programs end at once.
+// Closes the terminal, if it was opened, for a caller that goes on after the pause; the
+// programs end at once.
 TerminalMode::~TerminalMode()
 {
-    close(tty_);
+    if (tty_ >= 0)
+        close(tty_);
 }
 
 bool TerminalMode::open()
