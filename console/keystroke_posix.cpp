@@ -95,13 +95,14 @@ void wait_for_key(int rest_of_key_ms)
     if (!terminal.open())
         return;
 
-    // The terminal's mode back the moment the parent ends, before its shell reads it. The
-    // handler runs only while the wait sleeps, never amid another change of the mode.
+    // The handler puts the terminal's mode back the moment the parent ends, before its shell
+    // reads it. The handler runs only while the wait sleeps, never amid another change of the
+    // mode.
     PauseSignals signals([](void* mode) { static_cast<TerminalMode*>(mode)->restore(); },
                          &terminal);
     KeyBytes key;
     bool key_started = false;
-    bool continued = false;  // by SIGCONT since the process last had the foreground
+    bool continued = false;  // SIGCONT has come since the process last had the foreground
     for (;;) {
         signals.deliver_pending();
         if (const int s = signals.take_ending()) {
@@ -124,7 +125,8 @@ void wait_for_key(int rest_of_key_ms)
         if (owner == TerminalMode::Owner::nobody)
             break;
         if (owner == TerminalMode::Owner::another_job) {
-            // Continued behind the foreground (bg): stopped as a reader there is, until fg.
+            // Continued behind the foreground (bg), the process stops as a reader there does,
+            // until fg.
             if (continued && signals.stop_by(SIGTTIN))
                 continue;
             // Taken while the process waited, or it cannot stop: the pause ends.
@@ -162,7 +164,7 @@ void wait_for_key(int rest_of_key_ms)
             terminal.foreground_owner() == TerminalMode::Owner::another_job)
             continue;
         if (got != 1)
-            break;  // hung up
+            break;  // the terminal has hung up
         // One byte at a time, so that a key typed after this one stays for the shell.
         if (key.complete_with(byte))
             break;

@@ -1,4 +1,4 @@
-// The controlling terminal during the pause: its mode, and whose it is.
+// Keeps the controlling terminal during the pause: its mode, and whose it is.
 //
 // The terminal belongs to whoever is in its foreground. This process sets its pause mode only
 // there, and takes the mode it then finds as the normal one (a shell or the user may have
@@ -33,8 +33,8 @@ public:
     // The caller lets the kernel refuse the change from outside the foreground
     // (PauseSignals::run_with_sigttou_let_through).
     Change set_pause_mode(bool continued);
-    // The pause's settings back. Called with SIGTTOU blocked, it goes through from outside the
-    // foreground too.
+    // Gives the settings the pause changed their normal values back. Called with SIGTTOU
+    // blocked, it goes through from outside the foreground too.
     void restore();
 
 private:
