@@ -155,12 +155,6 @@ PauseSignals::PauseSignals(Action on_parent_gone, void* context)
     sigprocmask(SIG_BLOCK, &handled_, &waking_);
 
     for_each_signal_of_the_pause([this](int s) {
-        // Not reached where most_handled holds (58 of these signals on Linux, under 90 on
-        // FreeBSD): a system with more keeps the actions of the rest, unblocked.
-        if (saved_count_ == most_handled) {
-            sigdelset(&handled_, s);
-            return;
-        }
         Saved& saved = saved_[saved_count_];
         sigaction(s, nullptr, &saved.action);
         // A signal the process was started to ignore (nohup, trap '' INT) stays ignored, but for

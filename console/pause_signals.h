@@ -20,6 +20,16 @@ namespace console {
 // started with `&` where there is no job control.
 bool started_with_interrupts_ignored();
 
+// One more than the highest signal number the system has, so that each signal has its place in
+// a table indexed by its number: 65 on Linux (128 on MIPS), 129 on FreeBSD, 32 on macOS.
+#if defined(_NSIG)
+inline constexpr int signal_count = _NSIG;
+#elif defined(_SIG_MAXSIG)
+inline constexpr int signal_count = _SIG_MAXSIG + 1;
+#else
+inline constexpr int signal_count = NSIG;
+#endif
+
 // One object at a time: the handlers note into one set for the whole process.
 class PauseSignals {
 public:
@@ -75,16 +85,14 @@ private:
         int signal_number;
         struct sigaction action;
     };
-    // More than any system's signals that end or stop a process, real-time ones included.
-    static constexpr int most_handled = 100;
 
     void handle(int signal_number);
     bool ignored_at_start(int signal_number) const;
 
-    sigset_t waking_;   // the caller's mask
-    sigset_t handled_;  // the signals with the noting handler
-    sigset_t ttou_;     // SIGTTOU alone
-    Saved saved_[most_handled];
+    sigset_t waking_;            // the caller's mask
+    sigset_t handled_;           // the signals with the noting handler
+    sigset_t ttou_;              // SIGTTOU alone
+    Saved saved_[signal_count];  // each signal at most once
     int saved_count_ = 0;
 };
 
