@@ -1,5 +1,6 @@
 #include "pause_signals.h"
 
+#include <cerrno>
 #include <unistd.h>
 #if defined(__linux__)
 #include <sys/prctl.h>
@@ -55,25 +56,41 @@ bool parent_has_gone(const siginfo_t* info)
     return parent_at_start == 0 && info->si_code == SI_USER && info->si_pid == 0;
 }
 
-// What the handlers write. A handler runs only while the wait sleeps or changes the terminal's
-// mode, with every handled signal blocked, so the set is never written and read at once.
-sigset_t noted;
+// What the handlers write: whether each signal has come and not yet been taken, by its number.
+// A handler runs with every handled signal blocked, and only where the pause unblocks them,
+// when it reads none of these: while it sleeps, in deliver_pending() and in stop_by(), and
+// SIGTTOU's while the terminal's mode is changed.
+volatile std::sig_atomic_t noted[signal_count];
+
+// Keeps errno as the interrupted code had it, for a handler's lifetime.
+class ErrnoKept {
+public:
+    ErrnoKept() : saved_(errno) {}
+    ~ErrnoKept() { errno = saved_; }
+    ErrnoKept(const ErrnoKept&) = delete;
+    ErrnoKept& operator=(const ErrnoKept&) = delete;
+
+private:
+    int saved_;
+};
 
 extern "C" void note_signal(int signal_number)
 {
-    sigaddset(&noted, signal_number);
+    const ErrnoKept kept;
+    noted[signal_number] = 1;
 }
 
 // The one thing done in a handler beyond a note: when the parent has ended, its shell reads the
 // terminal's mode as soon as it hears of it, and the mode must be back by then. Set by the
-// constructor before the handler is; parent_gone comes only while the wait sleeps in the poll,
-// never in the midst of another change of the mode. A parent_gone of any other origin is
-// neither acted on nor noted.
+// constructor before the handler is; parent_gone is blocked while the terminal's mode is
+// changed, so that its handler never comes in the midst of another change. A parent_gone of any
+// other origin is neither acted on nor noted.
 PauseSignals::Action parent_gone_action = nullptr;
 void* parent_gone_context = nullptr;
 
 extern "C" void note_parent_gone(int signal_number, siginfo_t* info, void* /*context*/)
 {
+    const ErrnoKept kept;  // the action reads and sets the terminal's mode
     if (!parent_has_gone(info))
         return;
     parent_gone_action(parent_gone_context);
@@ -96,9 +113,9 @@ void set_default_action(int signal_number)
 // Takes signal_number from the noted set, if it is there.
 bool take(int signal_number)
 {
-    if (!sigismember(&noted, signal_number))
+    if (!noted[signal_number])
         return false;
-    sigdelset(&noted, signal_number);
+    noted[signal_number] = 0;
     return true;
 }
 
@@ -132,7 +149,7 @@ void watch_parent()
     procctl(P_PID, 0, PROC_PDEATHSIG_CTL, &signal_number);
 #endif
     if (getppid() != parent_at_start)
-        sigaddset(&noted, parent_gone);
+        noted[parent_gone] = 1;
 #endif
 }
 
@@ -147,7 +164,8 @@ PauseSignals::PauseSignals(Action on_parent_gone, void* context)
 {
     parent_gone_action = on_parent_gone;
     parent_gone_context = context;
-    sigemptyset(&noted);
+    for (volatile std::sig_atomic_t& each : noted)
+        each = 0;
     sigemptyset(&ttou_);
     sigaddset(&ttou_, SIGTTOU);
     sigemptyset(&handled_);
@@ -214,7 +232,7 @@ void PauseSignals::deliver_pending()
 bool PauseSignals::any_noted() const
 {
     bool any = false;
-    for_each_signal_of_the_pause([&any](int s) { any = any || sigismember(&noted, s) == 1; });
+    for_each_signal_of_the_pause([&any](int s) { any = any || noted[s] != 0; });
     return any;
 }
 

@@ -7,9 +7,11 @@
 // signals, SIGCONT, and SIGCHLD, which the system sends, where it can, when the parent ends.
 // SIGCHLD also comes when a child the process inherited ends, or the thread that started it,
 // or from anyone: it is taken to say that the parent has gone only when the process has a new
-// parent. They are blocked for the whole pause except while it sleeps, so that one that comes
-// while the wait is busy wakes the next sleep at once instead of being missed, and SIGTTOU also
-// while the terminal's mode is changed (see run_with_sigttou_let_through).
+// parent. They are blocked for the whole pause, so that one that comes while the wait is busy
+// wakes the next sleep at once instead of being missed, except where the pause lets them
+// through: while it sleeps, in deliver_pending(), in stop_by(), and SIGTTOU alone while the
+// terminal's mode is changed (see run_with_sigttou_let_through). Their handlers run there
+// only.
 #pragma once
 
 #include <csignal>

@@ -95,7 +95,7 @@ TerminalMode::Change TerminalMode::set_pause_mode(bool continued)
     if (tcsetattr(tty_, TCSANOW, &pause) != 0)
         return errno == EINTR ? Change::refused : Change::failed;
     // Read back, as the terminal may not take every setting.
-    pause_set_ = read_mode(tty_, pause_);
+    pause_set_ = read_mode(tty_, pause_) ? 1 : 0;
     return pause_set_ ? Change::made : Change::failed;
 }
 
@@ -120,7 +120,7 @@ void TerminalMode::restore()
     for (int i : own_characters)
         if (now.c_cc[i] == pause_.c_cc[i])
             back.c_cc[i] = normal_.c_cc[i];
-    pause_set_ = false;
+    pause_set_ = 0;
     tcsetattr(tty_, TCSANOW, &back);
 }
 

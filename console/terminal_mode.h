@@ -9,6 +9,7 @@
 // back only where it still has the pause mode exactly: anything else there is that job's.
 #pragma once
 
+#include <csignal>
 #include <termios.h>
 
 namespace console {
@@ -41,7 +42,9 @@ private:
     bool has_pause_mode() const;
 
     int tty_ = -1;
-    bool pause_set_ = false;  // pause_ holds the mode as the terminal took it, not yet put back
+    // pause_ holds the mode as the terminal took it, not yet put back. A signal handler writes
+    // it (restore(), when the parent ends).
+    volatile std::sig_atomic_t pause_set_ = 0;
     termios normal_{}, pause_{};
 };
 
