@@ -76,7 +76,24 @@ TerminalMode::Owner TerminalMode::foreground_owner() const
     const pid_t foreground = tcgetpgrp(tty_);
     if (foreground < 0)
         return Owner::nobody;
-    return foreground == getpgrp() ? Owner::this_process : Owner::another_job;
+    const pid_t own = getpgrp();
+    // A group outside the process's PID namespace (unshare -p -f, a container's entry point)
+    // reads as 0 in it. Where one of the two does, they are not the same group; where both do,
+    // the numbers tell nothing, and the terminal is asked.
+    if (foreground != 0 || own != 0)
+        return foreground == own ? Owner::this_process : Owner::another_job;
+    return reads_in_the_foreground() ? Owner::this_process : Owner::another_job;
+}
+
+// A read of no bytes goes through the terminal's job control and takes nothing. Behind the
+// foreground, with SIGTTIN blocked or ignored (as the pause has it throughout), the kernel
+// refuses it with EIO and signals nobody; in the foreground it returns 0 and leaves every byte
+// typed where it is. Any other failure (EAGAIN from another reader's hold) comes after the
+// job control, and so from the foreground.
+bool TerminalMode::reads_in_the_foreground() const
+{
+    unsigned char byte;
+    return read(tty_, &byte, 0) == 0 || errno != EIO;
 }
 
 TerminalMode::Change TerminalMode::set_pause_mode(bool continued)

@@ -27,7 +27,9 @@ public:
     // Opens the controlling terminal; false when there is none.
     bool open();
     int descriptor() const { return tty_; }
-    // Whose process group is in the terminal's foreground.
+    // Whose process group is in the terminal's foreground. Called with SIGTTIN blocked or
+    // ignored: where the groups' numbers cannot tell (both outside the
+    // process's PID namespace), the terminal is asked, which neither changes nor stops anything.
     Owner foreground_owner() const;
     // Sets the pause mode, unless it is set already; continued says that SIGCONT has come
     // since, after which the mode found is the normal one unless it is still the pause mode.
@@ -40,6 +42,7 @@ public:
 
 private:
     bool has_pause_mode() const;
+    bool reads_in_the_foreground() const;
 
     int tty_ = -1;
     // pause_ holds the mode as the terminal took it, not yet put back. A signal handler writes
