@@ -274,7 +274,9 @@ void PauseSignals::end_by(int signal_number)
     sigemptyset(&only);
     sigaddset(&only, signal_number);
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    // Not reached: the signal has ended the process.
+    // Reached only where the kernel drops the signal's default action for the process: in the
+    // first process of a PID namespace. Its exit status then carries the signal as a shell
+    // gives it for a command the signal ended.
     _exit(128 + signal_number);
 }
 
@@ -282,8 +284,10 @@ bool PauseSignals::stop_by(int signal_number)
 {
     if (ignored_at_start(signal_number))
         return false;
-    set_default_action(signal_number);
     take(SIGCONT);
+    if (getpid() == 1)
+        return stop_as_first_process(signal_number);
+    set_default_action(signal_number);
     raise(signal_number);
     // Delivered here: the process stops until SIGCONT, whose handler then runs before the
     // mask is set again, at once: another stop that comes before the handler is back then
@@ -297,6 +301,29 @@ bool PauseSignals::stop_by(int signal_number)
     sigprocmask(SIG_BLOCK, &stop_and_continue, nullptr);
 
     handle(signal_number);
+    return take(SIGCONT);
+}
+
+// The first process of a PID namespace (unshare -p -f, a container's entry point) does not stop
+// by a stop signal's default action: the kernel drops it, from the process itself or from
+// anyone in the namespace. So the process stops as far as the person sees. The signal goes to
+// its process group, so that the job's processes outside the namespace, among them the one its
+// shell waits for (unshare), stop by it and the shell says so; the process itself, which
+// ignores the signal meanwhile so as not to note it again, reads nothing and waits for
+// SIGCONT, as a stopped process does, or for its parent's end. The stops noted meanwhile go,
+// as SIGCONT discards those pending.
+bool PauseSignals::stop_as_first_process(int signal_number)
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(signal_number, &ignore, nullptr);
+    kill(0, signal_number);
+    handle(signal_number);
+    while (!noted[SIGCONT] && !noted[parent_gone])
+        sigsuspend(&waking_);
+    if (noted[SIGCONT])
+        for (int s : stop_signals)
+            take(s);
     return take(SIGCONT);
 }
 

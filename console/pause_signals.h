@@ -88,6 +88,7 @@ private:
         struct sigaction action;
     };
 
+    bool stop_as_first_process(int signal_number);
     void handle(int signal_number);
     bool ignored_at_start(int signal_number) const;
 
