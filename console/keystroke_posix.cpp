@@ -75,6 +75,18 @@ Wake sleep_for_byte(int tty, int timeout_ms, const sigset_t* waking_mask)
     return errno == EINTR ? Wake::signal : Wake::wait_failed;
 }
 
+// Sleeps for timeout_ms, or until a handled signal comes, with the mask swapped as
+// sleep_for_byte swaps it.
+void rest(int timeout_ms, const sigset_t* waking_mask)
+{
+    const timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+#ifdef PAUSE_WITH_PSELECT
+    pselect(0, nullptr, nullptr, nullptr, &limit, waking_mask);
+#else
+    ppoll(nullptr, 0, &limit, waking_mask);
+#endif
+}
+
 }  // namespace
 
 namespace console {
@@ -96,14 +108,24 @@ void wait_for_key(int rest_of_key_ms)
         return;
 
     // The handler puts the terminal's mode back the moment the parent ends, before its shell
-    // reads it. The handler runs only while the wait sleeps, never amid another change of the
-    // mode.
+    // reads it. The handler runs only where the loop lets the signals through (its sleep,
+    // deliver_pending, stop_by), never amid another change of the mode.
     PauseSignals signals([](void* mode) { static_cast<TerminalMode*>(mode)->restore(); },
                          &terminal);
     KeyBytes key;
     bool key_started = false;
     bool continued = false;  // SIGCONT has come since the process last had the foreground
+    // The turns of the loop since it last slept or was stopped. A turn may end without either,
+    // to act at once on what came meanwhile, but never twice in a row without a rest: so the
+    // loop does not spin whatever the system answers (a stop it drops, a change of the mode it
+    // refuses each time, a byte that poll sees and read never gets).
+    int busy_turns = 0;
     for (;;) {
+        if (busy_turns >= 2) {
+            rest(foreground_check_ms, signals.waking_mask());
+            busy_turns = 0;
+        }
+        ++busy_turns;
         signals.deliver_pending();
         if (const int s = signals.take_ending()) {
             terminal.restore();
@@ -111,7 +133,10 @@ void wait_for_key(int rest_of_key_ms)
         }
         if (const int s = signals.take_stop()) {
             terminal.restore();
-            continued = signals.stop_by(s) || continued;
+            if (signals.stop_by(s)) {
+                continued = true;
+                busy_turns = 0;
+            }
             continue;
         }
         continued = signals.take_continued() || continued;
@@ -127,8 +152,10 @@ void wait_for_key(int rest_of_key_ms)
         if (owner == TerminalMode::Owner::another_job) {
             // Continued behind the foreground (bg), the process stops as a reader there does,
             // until fg.
-            if (continued && signals.stop_by(SIGTTIN))
+            if (continued && signals.stop_by(SIGTTIN)) {
+                busy_turns = 0;
                 continue;
+            }
             // Taken while the process waited, or it cannot stop: the pause ends.
             break;
         }
@@ -148,6 +175,7 @@ void wait_for_key(int rest_of_key_ms)
         const Wake wake = sleep_for_byte(terminal.descriptor(),
                                          key_started ? rest_of_key_ms : foreground_check_ms,
                                          signals.waking_mask());
+        busy_turns = 0;
         if (wake == Wake::wait_failed)
             break;
         if (wake == Wake::timed_out && key_started)
@@ -156,8 +184,12 @@ void wait_for_key(int rest_of_key_ms)
             continue;
         unsigned char byte;
         const ssize_t got = read(terminal.descriptor(), &byte, 1);
-        if (got < 0 && (errno == EAGAIN || errno == EINTR))
-            continue;  // another reader took the byte first
+        // Another reader took the byte first, or a signal came: the loop waits for the next.
+        // poll saying again and again what read does not find leaves no turn without a rest.
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            busy_turns = 2;
+            continue;
+        }
         // Stopped and continued behind the foreground between the sleep and the read: the loop
         // stops as a reader there does.
         if (got < 0 && errno == EIO &&
