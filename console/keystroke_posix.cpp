@@ -111,6 +111,10 @@ void wait_for_key(int rest_of_key_ms)
     // reads it. The handler runs only where the loop lets the signals through (its sleep,
     // deliver_pending, stop_by), never amid another change of the mode.
     PauseSignals signals([](void* mode) { static_cast<TerminalMode*>(mode)->restore(); },
+                         [](void* mode) {
+                             return static_cast<TerminalMode*>(mode)->foreground_owner() ==
+                                    TerminalMode::Owner::this_process;
+                         },
                          &terminal);
     KeyBytes key;
     bool key_started = false;

@@ -1,6 +1,7 @@
 #include "pause_signals.h"
 
 #include <cerrno>
+#include <sys/select.h>
 #include <unistd.h>
 #if defined(__linux__)
 #include <sys/prctl.h>
@@ -160,7 +161,8 @@ bool started_with_interrupts_ignored()
     return is_ignored(SIGINT) && is_ignored(SIGQUIT);
 }
 
-PauseSignals::PauseSignals(Action on_parent_gone, void* context)
+PauseSignals::PauseSignals(Action on_parent_gone, Check in_foreground, void* context)
+    : in_foreground_(in_foreground), context_(context)
 {
     parent_gone_action = on_parent_gone;
     parent_gone_context = context;
@@ -308,23 +310,43 @@ bool PauseSignals::stop_by(int signal_number)
 // by a stop signal's default action: the kernel drops it, from the process itself or from
 // anyone in the namespace. So the process stops as far as the person sees. The signal goes to
 // its process group, so that the job's processes outside the namespace, among them the one its
-// shell waits for (unshare), stop by it and the shell says so; the process itself, which
-// ignores the signal meanwhile so as not to note it again, reads nothing and waits for
-// SIGCONT, as a stopped process does, or for its parent's end. The stops noted meanwhile go,
-// as SIGCONT discards those pending.
+// shell waits for (unshare), stop by it and the shell says so; the process itself reads nothing
+// and waits for SIGCONT, as a stopped process does. The signal's own copy, pending here where
+// it is blocked, goes as the signal is ignored for a moment, and the stops noted meanwhile go
+// too, as SIGCONT discards those pending.
 bool PauseSignals::stop_as_first_process(int signal_number)
 {
+    kill(0, signal_number);
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigaction(signal_number, &ignore, nullptr);
-    kill(0, signal_number);
     handle(signal_number);
-    while (!noted[SIGCONT] && !noted[parent_gone])
-        sigsuspend(&waking_);
-    if (noted[SIGCONT])
-        for (int s : stop_signals)
-            take(s);
+    if (!wait_for_sigcont_where_taken())
+        return false;
+    for (int s : stop_signals)
+        take(s);
     return take(SIGCONT);
+}
+
+// Waits for SIGCONT; false at the parent's end, or where the terminal is still the process's
+// half a second after the stop. A job-control shell takes its terminal back within moments of
+// a stop; where nobody does, the kernel has dropped the group's stop as it does for an orphaned
+// group (the process's launcher is its terminal's session leader: script, ssh -t, a
+// container's own terminal), nobody will send SIGCONT, and the pause goes on as it does there
+// outside a namespace.
+bool PauseSignals::wait_for_sigcont_where_taken()
+{
+    constexpr int look_ms = 100;
+    constexpr int looks_before_taken = 5;
+    const timespec look{0, look_ms * 1000000L};
+    for (int looks = 0; !noted[SIGCONT];) {
+        if (noted[parent_gone])
+            return false;
+        const int found = pselect(0, nullptr, nullptr, nullptr, &look, &waking_);
+        if (found == 0 && ++looks == looks_before_taken && in_foreground_(context_))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace console

@@ -38,7 +38,9 @@ public:
     // What must be done at once when the parent ends, in the handler itself: only what a
     // signal handler may do. Not called for a SIGCHLD of any other origin.
     using Action = void (*)(void* context);
-    PauseSignals(Action on_parent_gone, void* context);
+    // Whether the process's group has the terminal's foreground.
+    using Check = bool (*)(void* context);
+    PauseSignals(Action on_parent_gone, Check in_foreground, void* context);
     ~PauseSignals();  // every action and the signal mask as they were
     PauseSignals(const PauseSignals&) = delete;
     PauseSignals& operator=(const PauseSignals&) = delete;
@@ -79,7 +81,9 @@ public:
     // Stops the process as the signal's default action does, and returns once it is continued.
     // False when it did not stop: the signal is ignored, or the kernel dropped the stop because
     // the process group is orphaned (the process is its terminal's session leader, or its
-    // shell has gone).
+    // shell has gone). The first process of a PID namespace, which the kernel does not stop,
+    // stops its job and waits for SIGCONT instead; false there too where nobody has taken the
+    // terminal half a second later (an orphaned group), or at its parent's end.
     bool stop_by(int signal_number);
 
 private:
@@ -89,6 +93,7 @@ private:
     };
 
     bool stop_as_first_process(int signal_number);
+    bool wait_for_sigcont_where_taken();
     void handle(int signal_number);
     bool ignored_at_start(int signal_number) const;
 
@@ -97,6 +102,8 @@ private:
     sigset_t ttou_;              // SIGTTOU alone
     Saved saved_[signal_count];  // each signal at most once
     int saved_count_ = 0;
+    Check in_foreground_;
+    void* context_;
 };
 
 }  // namespace console
