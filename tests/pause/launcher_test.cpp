@@ -532,6 +532,24 @@ TEST_P(InAPidNamespace, StopsAtCtrlZAndPausesAgainOnFg)
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
 }
 
+// Under its terminal's own session leader (script -c, ssh -t, a container's terminal), in an
+// orphaned process group, the kernel drops the stop of Ctrl-Z for the whole job: nobody takes
+// the terminal, nobody will send SIGCONT, and the pause goes on, as it does there outside a
+// namespace.
+TEST_P(InAPidNamespace, HoldsWhereTheStopIsDropped)
+{
+    Terminal terminal(command(), Start().as(Start::Job::session_leader));
+    ASSERT_NE(program_to_pause(terminal, GetParam()).pid, 0) << terminal.screen();
+    terminal.type("\x1a");
+    EXPECT_EQ(terminal.wait_stopped(500ms), -1);
+    // Past the program's half a second, with a wide margin.
+    ASSERT_TRUE(terminal.pausing(10s)) << terminal.screen();
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(terminal.pausing(0ms));
+    terminal.type("k");
+    EXPECT_TRUE(exited_with(terminal.wait(20s), 0)) << terminal.screen();
+}
+
 // A SIGCHLD queued from outside the namespace (sigqueue: SI_QUEUE, from a process it cannot
 // name) is nobody's end: the pause holds. Only the kernel's notice that the parent has ended
 // ends it.
