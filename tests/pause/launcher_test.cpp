@@ -209,10 +209,12 @@ const std::pair<const char*, const char*> bwrap{"/usr/bin/bwrap", "bubblewrap"};
 // A PID namespace of the program's own, in a user namespace, which needs no root: the program
 // is the namespace's first process, and both the terminal's foreground group and its own are
 // outside the namespace, where they read as 0 whoever has the terminal.
-const std::vector<std::string> unshare_pid = {"/usr/bin/unshare", "-U", "-r", "-p", "-f", "{program}"};
+const std::vector<std::string> unshare_pid = {"/usr/bin/unshare", "-U", "-r", "-p", "-f",
+                                              "{program}"};
 const char* const unshare_pid_works = "/usr/bin/unshare -U -r -p -f true";
 // A container's PID namespace, where bwrap's own first process starts the program.
-const std::vector<std::string> bwrap_pid = {"/usr/bin/bwrap", "--dev-bind", "/", "/", "--unshare-pid", "{program}"};
+const std::vector<std::string> bwrap_pid = {"/usr/bin/bwrap", "--dev-bind", "/", "/",
+                                            "--unshare-pid",  "{program}"};
 const char* const bwrap_pid_works = "/usr/bin/bwrap --dev-bind / / --unshare-pid true";
 
 // clang-format off
@@ -575,7 +577,8 @@ TEST_P(InAPidNamespace, EndsWhenItsLauncherIsKilled)
     const std::string path = programs.command(GetParam().program).back();
     // Under sh, which goes on once unshare has gone, as a shell's script would.
     std::vector<std::string> argv = {"/bin/sh", "-c", "\"$@\"; exec sleep 60", "sh"};
-    for (const std::string& word : in_a_pid_namespace({"/bin/sh", "-c", "\"$1\"; true", "sh", path}))
+    for (const std::string& word :
+         in_a_pid_namespace({"/bin/sh", "-c", "\"$1\"; true", "sh", path}))
         argv.push_back(word);
     Terminal terminal(argv);
     const Paused paused = program_to_pause(terminal, GetParam());
