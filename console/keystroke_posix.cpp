@@ -21,6 +21,11 @@
 // the signal a child's end sends, leaves it waiting (PauseSignals). Elsewhere, and for a
 // terminal taken otherwise, it looks who has the terminal every foreground_check_ms, puts the
 // mode back and ends.
+//
+// In a PID namespace of its own (unshare -p -f, a container's entry point) the groups' numbers
+// read 0 and the terminal is asked who has it (TerminalMode::foreground_owner); as the
+// namespace's first process, which the kernel lets no default action stop or end, a stop stops
+// its job and waits for SIGCONT, and an ending signal ends it by its exit status (PauseSignals).
 
 #include "key_bytes.h"
 #include "pause.h"
@@ -101,6 +106,7 @@ void wait_for_key()
 void wait_for_key(int rest_of_key_ms)
 {
     // Into a pipe or a file tcgetpgrp fails (-1, which is no group), and nothing more is asked.
+    // In a PID namespace of its own both may read 0, and the loop asks the terminal.
     if (tcgetpgrp(STDOUT_FILENO) != getpgrp() || started_with_interrupts_ignored())
         return;
     TerminalMode terminal;
@@ -120,9 +126,9 @@ void wait_for_key(int rest_of_key_ms)
     bool key_started = false;
     bool continued = false;  // SIGCONT has come since the process last had the foreground
     // The turns of the loop since it last slept or was stopped. A turn may end without either,
-    // to act at once on what came meanwhile, but never twice in a row without a rest: so the
-    // loop does not spin whatever the system answers (a stop it drops, a change of the mode it
-    // refuses each time, a byte that poll sees and read never gets).
+    // to act at once on what came meanwhile, but never more than twice in a row: then it rests,
+    // so that the loop does not spin whatever the system answers (a stop it drops, a change of
+    // the mode it refuses each time, a byte that poll sees and read never gets).
     int busy_turns = 0;
     for (;;) {
         if (busy_turns >= 2) {
