@@ -669,4 +669,41 @@ TEST(ModeChange, SignalSentDuringItIsActedOnBeforeTheKey)
 }
 #endif
 
+#ifdef MODE_CHANGE_ALWAYS_REFUSED
+// The processor time the process has used so far, from /proc: user and system.
+std::chrono::milliseconds cpu_time(pid_t pid)
+{
+    std::ifstream stat_file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(stat_file, stat);
+    // After the command's name: the state and eleven fields more, then utime and stime.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string skipped;
+    for (int i = 0; i < 12; ++i)
+        fields >> skipped;
+    long user = 0, system = 0;
+    fields >> user >> system;
+    return std::chrono::milliseconds((user + system) * 1000 / sysconf(_SC_CLK_TCK));
+}
+
+// Whatever the system answers, the pause's loop rests between its turns: here every change to
+// the pause mode is refused with no signal to act on, and for two seconds the program uses a
+// few hundredths of a second of processor time, where a loop that spins uses half a second even
+// on a core it shares with three others. A signal still ends it.
+TEST(ModeChange, RefusedAgainAndAgainSpinsNoProcessor)
+{
+    const std::string path = programs.command("celsius_to_fahrenheit").back();
+    Terminal terminal(
+        {"/usr/bin/env", std::string("LD_PRELOAD=") + MODE_CHANGE_ALWAYS_REFUSED, path},
+        Start().input_from_pipe("37\n"));
+    ASSERT_TRUE(terminal.screen_shows("98.599998", 20s)) << terminal.screen();
+    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(terminal.running());
+    EXPECT_LT(cpu_time(terminal.pid()), 200ms);
+    terminal.send_signal(SIGTERM);
+    EXPECT_TRUE(ended_by(terminal.wait(20s), SIGTERM)) << terminal.screen();
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+#endif
+
 }  // namespace
