@@ -9,7 +9,7 @@ namespace console {
 
 namespace {
 
-// The mode as the terminal has it. The structure is cleared first: a C library may fill only
+// Reads the mode as the terminal has it. The structure is cleared first: a C library may fill only
 // the kernel's part of it (musl leaves the rest of c_cc and its speeds as they were), and two
 // modes are compared whole.
 bool read_mode(int tty, termios& mode)
@@ -45,8 +45,8 @@ termios pause_mode_from(const termios& normal)
     return pause;
 }
 
-// The flags of now, but those of owned that still have their pause value, which get their
-// normal value back.
+// Returns the flags of now, but those of owned that still have their pause value, which get
+// their normal value back.
 tcflag_t flags_back(tcflag_t now, tcflag_t pause, tcflag_t normal, tcflag_t owned)
 {
     const tcflag_t unchanged = ~(now ^ pause) & owned;
