@@ -260,12 +260,11 @@ const Launcher launchers[] = {
      true, Where::same, nullptr, false, nullptr, {{"/usr/bin/python3", "python3"}}},
     {"nohup", {"/bin/sh", "-c", "cd \"$1\" && exec /usr/bin/nohup \"$2\"", "sh", "{folder}", "{program}"},
      false, Where::same, nullptr, true, "nohup.out"},
-    {.name = "unshare_pid", .words = unshare_pid, .pauses = true, .needs = {{"/usr/bin/unshare", "util-linux"}},
-     .must_work = unshare_pid_works},
+    {.name = "unshare_pid", .words = unshare_pid, .pauses = true, .must_work = unshare_pid_works},
     // Behind the foreground it ends at once, and leaves the terminal and the job alone: no
     // change of the mode that would stop the job, no loop that would spin a processor.
     {.name = "unshare_pid_background", .words = unshare_pid, .pauses = false, .number_piped = true,
-     .needs = {{"/usr/bin/unshare", "util-linux"}}, .background = true, .must_work = unshare_pid_works},
+     .background = true, .must_work = unshare_pid_works},
     {.name = "bwrap_pid", .words = bwrap_pid, .pauses = true, .needs = {bwrap}, .must_work = bwrap_pid_works},
     {.name = "bwrap_pid_background", .words = bwrap_pid, .pauses = false, .number_piped = true,
      .needs = {bwrap}, .background = true, .must_work = bwrap_pid_works},
