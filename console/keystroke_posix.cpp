@@ -21,6 +21,11 @@
 // the signal a child's end sends, leaves it waiting (PauseSignals). Elsewhere, and for a
 // terminal taken otherwise, it looks who has the terminal every foreground_check_ms, puts the
 // mode back and ends.
+//
+// In a PID namespace of its own (unshare -p -f, a container's entry point) the groups' numbers
+// read 0 and the terminal is asked who has it (TerminalMode::foreground_owner); as the
+// namespace's first process, which the kernel lets no default action stop or end, a stop stops
+// its job and waits for SIGCONT, and an ending signal ends it by its exit status (PauseSignals).
 
 #include "key_bytes.h"
 #include "pause.h"
@@ -46,7 +51,7 @@ namespace {
 
 constexpr int foreground_check_ms = 100;
 
-enum class Wake { byte, late, signal, gone };
+enum class Wake { byte, timed_out, signal, wait_failed };
 
 // Sleeps until the terminal has a byte, a handled signal comes or timeout_ms passes. The signal
 // mask is swapped for the sleep alone, in the same system call, so that a signal that came
@@ -59,7 +64,7 @@ Wake sleep_for_byte(int tty, int timeout_ms, const sigset_t* waking_mask)
     // 10.5); an emulation that swapped it around select would let a signal that comes between
     // the two wait for the next check. select takes descriptors below FD_SETSIZE only.
     if (tty >= FD_SETSIZE)
-        return Wake::gone;
+        return Wake::wait_failed;
     fd_set ready;
     FD_ZERO(&ready);
     FD_SET(tty, &ready);
@@ -71,8 +76,20 @@ Wake sleep_for_byte(int tty, int timeout_ms, const sigset_t* waking_mask)
     if (found > 0)
         return Wake::byte;
     if (found == 0)
-        return Wake::late;
-    return errno == EINTR ? Wake::signal : Wake::gone;
+        return Wake::timed_out;
+    return errno == EINTR ? Wake::signal : Wake::wait_failed;
+}
+
+// Sleeps for timeout_ms, or until a handled signal comes, with the mask swapped as
+// sleep_for_byte swaps it.
+void rest(int timeout_ms, const sigset_t* waking_mask)
+{
+    const timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+#ifdef PAUSE_WITH_PSELECT
+    pselect(0, nullptr, nullptr, nullptr, &limit, waking_mask);
+#else
+    ppoll(nullptr, 0, &limit, waking_mask);
+#endif
 }
 
 }  // namespace
@@ -89,28 +106,47 @@ void wait_for_key()
 void wait_for_key(int rest_of_key_ms)
 {
     // Into a pipe or a file tcgetpgrp fails (-1, which is no group), and nothing more is asked.
+    // In a PID namespace of its own both may read 0, and the loop asks the terminal.
     if (tcgetpgrp(STDOUT_FILENO) != getpgrp() || started_with_interrupts_ignored())
         return;
     TerminalMode terminal;
     if (!terminal.open())
         return;
 
-    // The terminal's mode back the moment the parent ends, before its shell reads it. The
-    // handler runs only while the wait sleeps, never amid another change of the mode.
-    PauseSignals signals([](void* mode) { static_cast<TerminalMode*>(mode)->put_back(); },
+    // The handler puts the terminal's mode back the moment the parent ends, before its shell
+    // reads it. The handler runs only where the loop lets the signals through (its sleep,
+    // deliver_pending, stop_by), never amid another change of the mode.
+    PauseSignals signals([](void* mode) { static_cast<TerminalMode*>(mode)->restore(); },
+                         [](void* mode) {
+                             return static_cast<TerminalMode*>(mode)->foreground_owner() ==
+                                    TerminalMode::Owner::this_process;
+                         },
                          &terminal);
     KeyBytes key;
     bool key_started = false;
-    bool continued = false;  // by SIGCONT since the process last had the foreground
+    bool continued = false;  // SIGCONT has come since the process last had the foreground
+    // The turns of the loop since it last slept or was stopped. A turn may end without either,
+    // to act at once on what came meanwhile, but never more than twice in a row: then it rests,
+    // so that the loop does not spin whatever the system answers (a stop it drops, a change of
+    // the mode it refuses each time, a byte that poll sees and read never gets).
+    int busy_turns = 0;
     for (;;) {
-        signals.collect();
+        if (busy_turns >= 2) {
+            rest(foreground_check_ms, signals.waking_mask());
+            busy_turns = 0;
+        }
+        ++busy_turns;
+        signals.deliver_pending();
         if (const int s = signals.take_ending()) {
-            terminal.put_back();
+            terminal.restore();
             signals.end_by(s);
         }
         if (const int s = signals.take_stop()) {
-            terminal.put_back();
-            continued = signals.stop_by(s) || continued;
+            terminal.restore();
+            if (signals.stop_by(s)) {
+                continued = true;
+                busy_turns = 0;
+            }
             continue;
         }
         continued = signals.take_continued() || continued;
@@ -120,20 +156,23 @@ void wait_for_key(int rest_of_key_ms)
         if (signals.take_parent_gone())
             break;
 
-        const TerminalMode::Holder holder = terminal.holder();
-        if (holder == TerminalMode::Holder::nobody)
+        const TerminalMode::Owner owner = terminal.foreground_owner();
+        if (owner == TerminalMode::Owner::nobody)
             break;
-        if (holder == TerminalMode::Holder::another_job) {
-            // Continued behind the foreground (bg): stopped as a reader there is, until fg.
-            if (continued && signals.stop_by(SIGTTIN))
+        if (owner == TerminalMode::Owner::another_job) {
+            // Continued behind the foreground (bg), the process stops as a reader there does,
+            // until fg.
+            if (continued && signals.stop_by(SIGTTIN)) {
+                busy_turns = 0;
                 continue;
+            }
             // Taken while the process waited, or it cannot stop: the pause ends.
             break;
         }
         const bool handed_back = continued;
         continued = false;
 
-        const TerminalMode::Change change = signals.foreground_only(
+        const TerminalMode::Change change = signals.run_with_sigttou_let_through(
             [&terminal, handed_back] { return terminal.set_pause_mode(handed_back); });
         if (change == TerminalMode::Change::failed)
             break;
@@ -146,28 +185,34 @@ void wait_for_key(int rest_of_key_ms)
         const Wake wake = sleep_for_byte(terminal.descriptor(),
                                          key_started ? rest_of_key_ms : foreground_check_ms,
                                          signals.waking_mask());
-        if (wake == Wake::gone)
+        busy_turns = 0;
+        if (wake == Wake::wait_failed)
             break;
-        if (wake == Wake::late && key_started)
+        if (wake == Wake::timed_out && key_started)
             break;  // the rest of the key is late: it is complete
         if (wake != Wake::byte)
             continue;
         unsigned char byte;
         const ssize_t got = read(terminal.descriptor(), &byte, 1);
-        if (got < 0 && (errno == EAGAIN || errno == EINTR))
-            continue;  // another reader took the byte first
+        // Another reader took the byte first, or a signal came: the loop waits for the next.
+        // poll saying again and again what read does not find leaves no turn without a rest.
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            busy_turns = 2;
+            continue;
+        }
         // Stopped and continued behind the foreground between the sleep and the read: the loop
         // stops as a reader there does.
-        if (got < 0 && errno == EIO && terminal.holder() == TerminalMode::Holder::another_job)
+        if (got < 0 && errno == EIO &&
+            terminal.foreground_owner() == TerminalMode::Owner::another_job)
             continue;
         if (got != 1)
-            break;  // hung up
+            break;  // the terminal has hung up
         // One byte at a time, so that a key typed after this one stays for the shell.
         if (key.complete_with(byte))
             break;
         key_started = true;
     }
-    terminal.put_back();
+    terminal.restore();
 }
 
 }  // namespace console

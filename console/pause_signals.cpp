@@ -1,5 +1,7 @@
 #include "pause_signals.h"
 
+#include <cerrno>
+#include <sys/select.h>
 #include <unistd.h>
 #if defined(__linux__)
 #include <sys/prctl.h>
@@ -55,25 +57,41 @@ bool parent_has_gone(const siginfo_t* info)
     return parent_at_start == 0 && info->si_code == SI_USER && info->si_pid == 0;
 }
 
-// What the handlers write. A handler runs only while the wait sleeps or changes the terminal's
-// mode, with every handled signal blocked, so the set is never written and read at once.
-sigset_t noted;
+// What the handlers write: whether each signal has come and not yet been taken, by its number.
+// A handler runs with every handled signal blocked, and only where the pause unblocks them,
+// when it reads none of these: while it sleeps, in deliver_pending() and in stop_by(), and
+// SIGTTOU's while the terminal's mode is changed.
+volatile std::sig_atomic_t noted[signal_count];
+
+// Keeps errno as the interrupted code had it, for a handler's lifetime.
+class ErrnoKept {
+public:
+    ErrnoKept() : saved_(errno) {}
+    ~ErrnoKept() { errno = saved_; }
+    ErrnoKept(const ErrnoKept&) = delete;
+    ErrnoKept& operator=(const ErrnoKept&) = delete;
+
+private:
+    int saved_;
+};
 
 extern "C" void note_signal(int signal_number)
 {
-    sigaddset(&noted, signal_number);
+    const ErrnoKept kept;
+    noted[signal_number] = 1;
 }
 
 // The one thing done in a handler beyond a note: when the parent has ended, its shell reads the
 // terminal's mode as soon as it hears of it, and the mode must be back by then. Set by the
-// constructor before the handler is; parent_gone comes only while the wait sleeps in the poll,
-// never in the midst of another change of the mode. A parent_gone of any other origin is
-// neither acted on nor noted.
+// constructor before the handler is; parent_gone is blocked while the terminal's mode is
+// changed, so that its handler never comes in the midst of another change. A parent_gone of any
+// other origin is neither acted on nor noted.
 PauseSignals::Action parent_gone_action = nullptr;
 void* parent_gone_context = nullptr;
 
 extern "C" void note_parent_gone(int signal_number, siginfo_t* info, void* /*context*/)
 {
+    const ErrnoKept kept;  // the action reads and sets the terminal's mode
     if (!parent_has_gone(info))
         return;
     parent_gone_action(parent_gone_context);
@@ -96,9 +114,9 @@ void set_default_action(int signal_number)
 // Takes signal_number from the noted set, if it is there.
 bool take(int signal_number)
 {
-    if (!sigismember(&noted, signal_number))
+    if (!noted[signal_number])
         return false;
-    sigdelset(&noted, signal_number);
+    noted[signal_number] = 0;
     return true;
 }
 
@@ -132,7 +150,7 @@ void watch_parent()
     procctl(P_PID, 0, PROC_PDEATHSIG_CTL, &signal_number);
 #endif
     if (getppid() != parent_at_start)
-        sigaddset(&noted, parent_gone);
+        noted[parent_gone] = 1;
 #endif
 }
 
@@ -143,11 +161,13 @@ bool started_with_interrupts_ignored()
     return is_ignored(SIGINT) && is_ignored(SIGQUIT);
 }
 
-PauseSignals::PauseSignals(Action on_parent_gone, void* context)
+PauseSignals::PauseSignals(Action on_parent_gone, Check in_foreground, void* context)
+    : in_foreground_(in_foreground), context_(context)
 {
     parent_gone_action = on_parent_gone;
     parent_gone_context = context;
-    sigemptyset(&noted);
+    for (volatile std::sig_atomic_t& each : noted)
+        each = 0;
     sigemptyset(&ttou_);
     sigaddset(&ttou_, SIGTTOU);
     sigemptyset(&handled_);
@@ -155,12 +175,6 @@ PauseSignals::PauseSignals(Action on_parent_gone, void* context)
     sigprocmask(SIG_BLOCK, &handled_, &waking_);
 
     for_each_signal_of_the_pause([this](int s) {
-        // Not reached where most_handled holds (58 of these signals on Linux, under 90 on
-        // FreeBSD): a system with more keeps the actions of the rest, unblocked.
-        if (saved_count_ == most_handled) {
-            sigdelset(&handled_, s);
-            return;
-        }
         Saved& saved = saved_[saved_count_];
         sigaction(s, nullptr, &saved.action);
         // A signal the process was started to ignore (nohup, trap '' INT) stays ignored, but for
@@ -211,7 +225,7 @@ bool PauseSignals::ignored_at_start(int signal_number) const
     return true;
 }
 
-void PauseSignals::collect()
+void PauseSignals::deliver_pending()
 {
     sigprocmask(SIG_SETMASK, &waking_, nullptr);
     sigprocmask(SIG_BLOCK, &handled_, nullptr);
@@ -220,7 +234,7 @@ void PauseSignals::collect()
 bool PauseSignals::any_noted() const
 {
     bool any = false;
-    for_each_signal_of_the_pause([&any](int s) { any = any || sigismember(&noted, s) == 1; });
+    for_each_signal_of_the_pause([&any](int s) { any = any || noted[s] != 0; });
     return any;
 }
 
@@ -262,7 +276,9 @@ void PauseSignals::end_by(int signal_number)
     sigemptyset(&only);
     sigaddset(&only, signal_number);
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    // Not reached: the signal has ended the process.
+    // Reached only where the kernel drops the signal's default action for the process: in the
+    // first process of a PID namespace. Its exit status then carries the signal as a shell
+    // gives it for a command the signal ended.
     _exit(128 + signal_number);
 }
 
@@ -270,8 +286,10 @@ bool PauseSignals::stop_by(int signal_number)
 {
     if (ignored_at_start(signal_number))
         return false;
-    set_default_action(signal_number);
     take(SIGCONT);
+    if (getpid() == 1)
+        return stop_as_first_process(signal_number);
+    set_default_action(signal_number);
     raise(signal_number);
     // Delivered here: the process stops until SIGCONT, whose handler then runs before the
     // mask is set again, at once: another stop that comes before the handler is back then
@@ -286,6 +304,49 @@ bool PauseSignals::stop_by(int signal_number)
 
     handle(signal_number);
     return take(SIGCONT);
+}
+
+// The first process of a PID namespace (unshare -p -f, a container's entry point) does not stop
+// by a stop signal's default action: the kernel drops it, from the process itself or from
+// anyone in the namespace. So the process stops as far as the person sees. The signal goes to
+// its process group, so that the job's processes outside the namespace, among them the one its
+// shell waits for (unshare), stop by it and the shell says so; the process itself reads nothing
+// and waits for SIGCONT, as a stopped process does. The signal's own copy, pending here where
+// it is blocked, goes as the signal is ignored for a moment, and the stops noted meanwhile go
+// too, as SIGCONT discards those pending.
+bool PauseSignals::stop_as_first_process(int signal_number)
+{
+    kill(0, signal_number);
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(signal_number, &ignore, nullptr);
+    handle(signal_number);
+    if (!wait_for_sigcont_where_taken())
+        return false;
+    for (int s : stop_signals)
+        take(s);
+    return take(SIGCONT);
+}
+
+// Waits for SIGCONT; false at the parent's end, or where the terminal is still the process's
+// half a second after the stop. A job-control shell takes its terminal back within moments of
+// a stop; where nobody does, the kernel has dropped the group's stop as it does for an orphaned
+// group (the process's launcher is its terminal's session leader: script, ssh -t, a
+// container's own terminal), nobody will send SIGCONT, and the pause goes on as it does there
+// outside a namespace.
+bool PauseSignals::wait_for_sigcont_where_taken()
+{
+    constexpr int look_ms = 100;
+    constexpr int looks_before_taken = 5;
+    const timespec look{0, look_ms * 1000000L};
+    for (int looks = 0; !noted[SIGCONT];) {
+        if (noted[parent_gone])
+            return false;
+        const int found = pselect(0, nullptr, nullptr, nullptr, &look, &waking_);
+        if (found == 0 && ++looks == looks_before_taken && in_foreground_(context_))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace console

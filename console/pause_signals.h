@@ -7,9 +7,11 @@
 // signals, SIGCONT, and SIGCHLD, which the system sends, where it can, when the parent ends.
 // SIGCHLD also comes when a child the process inherited ends, or the thread that started it,
 // or from anyone: it is taken to say that the parent has gone only when the process has a new
-// parent. They are blocked for the whole pause except while it sleeps, so that one that comes
-// while the wait is busy wakes the next sleep at once instead of being missed, and SIGTTOU also
-// while the terminal's mode is changed (see foreground_only).
+// parent. They are blocked for the whole pause, so that one that comes while the wait is busy
+// wakes the next sleep at once instead of being missed, except where the pause lets them
+// through: while it sleeps, in deliver_pending(), in stop_by(), and SIGTTOU alone while the
+// terminal's mode is changed (see run_with_sigttou_let_through). Their handlers run there
+// only.
 #pragma once
 
 #include <csignal>
@@ -20,13 +22,25 @@ namespace console {
 // started with `&` where there is no job control.
 bool started_with_interrupts_ignored();
 
+// One more than the highest signal number the system has, so that each signal has its place in
+// a table indexed by its number: 65 on Linux (128 on MIPS), 129 on FreeBSD, 32 on macOS.
+#if defined(_NSIG)
+inline constexpr int signal_count = _NSIG;
+#elif defined(_SIG_MAXSIG)
+inline constexpr int signal_count = _SIG_MAXSIG + 1;
+#else
+inline constexpr int signal_count = NSIG;
+#endif
+
 // One object at a time: the handlers note into one set for the whole process.
 class PauseSignals {
 public:
     // What must be done at once when the parent ends, in the handler itself: only what a
     // signal handler may do. Not called for a SIGCHLD of any other origin.
     using Action = void (*)(void* context);
-    PauseSignals(Action on_parent_gone, void* context);
+    // Whether the process's group has the terminal's foreground.
+    using Check = bool (*)(void* context);
+    PauseSignals(Action on_parent_gone, Check in_foreground, void* context);
     ~PauseSignals();  // every action and the signal mask as they were
     PauseSignals(const PauseSignals&) = delete;
     PauseSignals& operator=(const PauseSignals&) = delete;
@@ -34,7 +48,7 @@ public:
     // The mask to sleep with: the caller's own, so that the handled signals wake the sleep.
     const sigset_t* waking_mask() const { return &waking_; }
     // Lets the signals that came in while the wait was busy reach their handlers.
-    void collect();
+    void deliver_pending();
     // Whether a signal has been noted and not yet taken.
     bool any_noted() const;
     // A noted signal that ends the process, or that stops it; 0 when there is none. A SIGTTOU
@@ -53,7 +67,7 @@ public:
     // whatever the process inherited: from outside the foreground the kernel then refuses the
     // change and sends SIGTTOU, where an ignored or blocked SIGTTOU would let it through.
     template <typename Change>
-    auto foreground_only(Change change)
+    auto run_with_sigttou_let_through(Change change)
     {
         sigprocmask(SIG_UNBLOCK, &ttou_, nullptr);
         const auto result = change();
@@ -67,7 +81,9 @@ public:
     // Stops the process as the signal's default action does, and returns once it is continued.
     // False when it did not stop: the signal is ignored, or the kernel dropped the stop because
     // the process group is orphaned (the process is its terminal's session leader, or its
-    // shell has gone).
+    // shell has gone). The first process of a PID namespace, which the kernel does not stop,
+    // stops its job and waits for SIGCONT instead; false there too where nobody has taken the
+    // terminal half a second later (an orphaned group), or at its parent's end.
     bool stop_by(int signal_number);
 
 private:
@@ -75,17 +91,19 @@ private:
         int signal_number;
         struct sigaction action;
     };
-    // More than any system's signals that end or stop a process, real-time ones included.
-    static constexpr int most_handled = 100;
 
+    bool stop_as_first_process(int signal_number);
+    bool wait_for_sigcont_where_taken();
     void handle(int signal_number);
     bool ignored_at_start(int signal_number) const;
 
-    sigset_t waking_;   // the caller's mask
-    sigset_t handled_;  // the signals with the noting handler
-    sigset_t ttou_;     // SIGTTOU alone
-    Saved saved_[most_handled];
+    sigset_t waking_;            // the caller's mask
+    sigset_t handled_;           // the signals with the noting handler
+    sigset_t ttou_;              // SIGTTOU alone
+    Saved saved_[signal_count];  // each signal at most once
     int saved_count_ = 0;
+    Check in_foreground_;
+    void* context_;
 };
 
 }  // namespace console

@@ -5,8 +5,9 @@
 #ifndef _WIN32
 namespace console {
 
-// wait_for_key(), with the time the rest of a key's bytes may take after its first byte before
-// the key is taken as complete (a lone Escape): the programs give 100 ms, a test may give more.
+// Waits as wait_for_key() does, with the time the rest of a key's bytes may take after its first
+// byte before the key is taken as complete (a lone Escape): the programs give 100 ms, a test may
+// give more.
 void wait_for_key(int rest_of_key_ms);
 
 }  // namespace console

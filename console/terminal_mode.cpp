@@ -9,7 +9,7 @@ namespace console {
 
 namespace {
 
-// The mode as the terminal has it. The structure is cleared first: a C library may fill only
+// Reads the mode as the terminal has it. The structure is cleared first: a C library may fill only
 // the kernel's part of it (musl leaves the rest of c_cc and its speeds as they were), and two
 // modes are compared whole.
 bool read_mode(int tty, termios& mode)
@@ -45,8 +45,8 @@ termios pause_mode_from(const termios& normal)
     return pause;
 }
 
-// The flags of now, but those of owned that still have their pause value, which get their
-// normal value back.
+// Returns the flags of now, but those of owned that still have their pause value, which get
+// their normal value back.
 tcflag_t flags_back(tcflag_t now, tcflag_t pause, tcflag_t normal, tcflag_t owned)
 {
     const tcflag_t unchanged = ~(now ^ pause) & owned;
@@ -55,10 +55,12 @@ tcflag_t flags_back(tcflag_t now, tcflag_t pause, tcflag_t normal, tcflag_t owne
 
 }  // namespace
 
-// For a caller that goes on after the pause; the programs end at once.
+// Closes the terminal, if it was opened, for a caller that goes on after the pause; the
+// programs end at once.
 TerminalMode::~TerminalMode()
 {
-    close(tty_);
+    if (tty_ >= 0)
+        close(tty_);
 }
 
 bool TerminalMode::open()
@@ -69,12 +71,29 @@ bool TerminalMode::open()
     return tty_ >= 0;
 }
 
-TerminalMode::Holder TerminalMode::holder() const
+TerminalMode::Owner TerminalMode::foreground_owner() const
 {
     const pid_t foreground = tcgetpgrp(tty_);
     if (foreground < 0)
-        return Holder::nobody;
-    return foreground == getpgrp() ? Holder::this_process : Holder::another_job;
+        return Owner::nobody;
+    const pid_t own = getpgrp();
+    // A group outside the process's PID namespace (unshare -p -f, a container's entry point)
+    // reads as 0 in it. Where one of the two does, they are not the same group; where both do,
+    // the numbers tell nothing, and the terminal is asked.
+    if (foreground != 0 || own != 0)
+        return foreground == own ? Owner::this_process : Owner::another_job;
+    return reads_in_the_foreground() ? Owner::this_process : Owner::another_job;
+}
+
+// A read of no bytes goes through the terminal's job control and takes nothing. Behind the
+// foreground, with SIGTTIN blocked or ignored (as the pause has it throughout), the kernel
+// refuses it with EIO and signals nobody; in the foreground it returns 0 and leaves every byte
+// typed where it is. Any other failure (EAGAIN from another reader's hold) comes after the
+// job control, and so from the foreground.
+bool TerminalMode::reads_in_the_foreground() const
+{
+    unsigned char byte;
+    return read(tty_, &byte, 0) == 0 || errno != EIO;
 }
 
 TerminalMode::Change TerminalMode::set_pause_mode(bool continued)
@@ -93,7 +112,7 @@ TerminalMode::Change TerminalMode::set_pause_mode(bool continued)
     if (tcsetattr(tty_, TCSANOW, &pause) != 0)
         return errno == EINTR ? Change::refused : Change::failed;
     // Read back, as the terminal may not take every setting.
-    pause_set_ = read_mode(tty_, pause_);
+    pause_set_ = read_mode(tty_, pause_) ? 1 : 0;
     return pause_set_ ? Change::made : Change::failed;
 }
 
@@ -103,14 +122,14 @@ bool TerminalMode::has_pause_mode() const
     return pause_set_ && read_mode(tty_, now) && same_mode(now, pause_);
 }
 
-void TerminalMode::put_back()
+void TerminalMode::restore()
 {
     termios now;
     if (!pause_set_ || !read_mode(tty_, now))
         return;
     // Another job's terminal is left alone unless it still has the pause mode itself: a pager
     // or an editor there has set its own.
-    if (holder() != Holder::this_process && !same_mode(now, pause_))
+    if (foreground_owner() != Owner::this_process && !same_mode(now, pause_))
         return;
     termios back = now;
     back.c_lflag = flags_back(now.c_lflag, pause_.c_lflag, normal_.c_lflag, own_local_flags);
@@ -118,7 +137,7 @@ void TerminalMode::put_back()
     for (int i : own_characters)
         if (now.c_cc[i] == pause_.c_cc[i])
             back.c_cc[i] = normal_.c_cc[i];
-    pause_set_ = false;
+    pause_set_ = 0;
     tcsetattr(tty_, TCSANOW, &back);
 }
 

@@ -1,4 +1,4 @@
-// The controlling terminal during the pause: its mode, and whose it is.
+// Keeps the controlling terminal during the pause: its mode, and whose it is.
 //
 // The terminal belongs to whoever is in its foreground. This process sets its pause mode only
 // there, and takes the mode it then finds as the normal one (a shell or the user may have
@@ -9,13 +9,14 @@
 // back only where it still has the pause mode exactly: anything else there is that job's.
 #pragma once
 
+#include <csignal>
 #include <termios.h>
 
 namespace console {
 
 class TerminalMode {
 public:
-    enum class Holder { this_process, another_job, nobody /* hung up, or no longer ours */ };
+    enum class Owner { this_process, another_job, nobody /* hung up, or no longer ours */ };
     enum class Change { made, refused /* from outside the foreground: SIGTTOU has come */, failed };
 
     TerminalMode() = default;
@@ -26,22 +27,27 @@ public:
     // Opens the controlling terminal; false when there is none.
     bool open();
     int descriptor() const { return tty_; }
-    // Whose process group is in the terminal's foreground.
-    Holder holder() const;
+    // Whose process group is in the terminal's foreground. Called with SIGTTIN blocked or
+    // ignored: where the groups' numbers cannot tell (both outside the
+    // process's PID namespace), the terminal is asked, which neither changes nor stops anything.
+    Owner foreground_owner() const;
     // Sets the pause mode, unless it is set already; continued says that SIGCONT has come
     // since, after which the mode found is the normal one unless it is still the pause mode.
     // The caller lets the kernel refuse the change from outside the foreground
-    // (PauseSignals::foreground_only).
+    // (PauseSignals::run_with_sigttou_let_through).
     Change set_pause_mode(bool continued);
-    // The pause's settings back. Called with SIGTTOU blocked, it goes through from outside the
-    // foreground too.
-    void put_back();
+    // Gives the settings the pause changed their normal values back. Called with SIGTTOU
+    // blocked, it goes through from outside the foreground too.
+    void restore();
 
 private:
     bool has_pause_mode() const;
+    bool reads_in_the_foreground() const;
 
     int tty_ = -1;
-    bool pause_set_ = false;  // pause_ holds the mode as the terminal took it, not yet put back
+    // pause_ holds the mode as the terminal took it, not yet put back. A signal handler writes
+    // it (restore(), when the parent ends).
+    volatile std::sig_atomic_t pause_set_ = 0;
     termios normal_{}, pause_{};
 };
 

@@ -187,6 +187,11 @@ struct Launcher {
     bool as_root = false;
     // It preloads a library into the program (stdbuf), which the sanitizers' runtime refuses.
     bool preloads = false;
+    // Started as a background job (cmd &).
+    bool background = false;
+    // A command that must succeed here, where the system may forbid what the launcher does
+    // (a user namespace, unprivileged).
+    const char* must_work = nullptr;
     // How long the pause is watched to hold before the key: past what the launcher ends on a
     // clock of its own.
     std::chrono::milliseconds hold = 100ms;
@@ -220,6 +225,18 @@ std::vector<std::string> sudo_with(const char* setting)
 const std::pair<const char*, const char*> sudo{"/usr/bin/sudo", "sudo"};
 const std::pair<const char*, const char*> unshare{"/usr/bin/unshare", "util-linux"};
 const std::pair<const char*, const char*> su{"/usr/bin/su", "util-linux"};
+const std::pair<const char*, const char*> bwrap{"/usr/bin/bwrap", "bubblewrap"};
+
+// A PID namespace of the program's own, in a user namespace, which needs no root: the program
+// is the namespace's first process, and both the terminal's foreground group and its own are
+// outside the namespace, where they read as 0 whoever has the terminal.
+const std::vector<std::string> unshare_pid = {"/usr/bin/unshare", "-U", "-r", "-p", "-f",
+                                              "{program}"};
+const char* const unshare_pid_works = "/usr/bin/unshare -U -r -p -f true";
+// A container's PID namespace, where bwrap's own first process starts the program.
+const std::vector<std::string> bwrap_pid = {"/usr/bin/bwrap", "--dev-bind", "/", "/",
+                                            "--unshare-pid",  "{program}"};
+const char* const bwrap_pid_works = "/usr/bin/bwrap --dev-bind / / --unshare-pid true";
 
 // clang-format off
 const Launcher launchers[] = {
@@ -266,6 +283,22 @@ const Launcher launchers[] = {
      true, Where::same, nullptr, false, nullptr, {{"/usr/bin/python3", "python3"}}},
     {"nohup", {"/bin/sh", "-c", "cd \"$1\" && exec /usr/bin/nohup \"$2\"", "sh", "{folder}", "{program}"},
      false, Where::same, nullptr, true, "nohup.out"},
+    {.name = "unshare_pid", .words = unshare_pid, .pauses = true, .must_work = unshare_pid_works},
+    // Behind the foreground it ends at once, and leaves the terminal and the job alone: no
+    // change of the mode that would stop the job, no loop that would spin a processor.
+    {.name = "unshare_pid_background", .words = unshare_pid, .pauses = false, .number_piped = true,
+     .background = true, .must_work = unshare_pid_works},
+    {.name = "bwrap_pid", .words = bwrap_pid, .pauses = true, .needs = {bwrap}, .must_work = bwrap_pid_works},
+    {.name = "bwrap_pid_background", .words = bwrap_pid, .pauses = false, .number_piped = true,
+     .needs = {bwrap}, .background = true, .must_work = bwrap_pid_works},
+    // The terminal left non-blocking by a program before (the open file that standard output
+    // shares with it): the pause waits for the key all the same.
+    {.name = "nonblocking_terminal",
+     .words = {"/usr/bin/python3", "-c",
+               "import fcntl, os, sys; fcntl.fcntl(1, fcntl.F_SETFL, fcntl.fcntl(1, fcntl.F_GETFL) | os.O_NONBLOCK);"
+               " os.execv(sys.argv[1], sys.argv[1:])",
+               "{program}"},
+     .pauses = true, .number_piped = true, .needs = {{"/usr/bin/python3", "python3"}}},
 };
 // clang-format on
 
@@ -275,6 +308,23 @@ std::string replaced(std::string word, const std::string& name, const std::strin
          at = word.find(name, at + value.size()))
         word.replace(at, name.size(), value);
     return word;
+}
+
+// Why command fails here, in its own words, or "" where it succeeds.
+std::string refused(const std::string& command)
+{
+    FILE* output = popen((command + " 2>&1").c_str(), "r");
+    if (output == nullptr)
+        return "popen failed";
+    std::string said;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, output) != nullptr)
+        said += buffer;
+    if (pclose(output) == 0)
+        return "";
+    while (!said.empty() && said.back() == '\n')
+        said.pop_back();
+    return command + " fails here (are user namespaces forbidden?): " + said;
 }
 
 // Why the launcher cannot run here, or "".
@@ -300,6 +350,8 @@ std::string missing(const Launcher& launcher)
         if (need == su && std::system(("/usr/bin/su -c true root" + quiet).c_str()) != 0)
             return "su -c true root fails here";
     }
+    if (launcher.must_work)
+        return refused(launcher.must_work);
     return "";
 }
 
@@ -336,6 +388,8 @@ TEST_P(Launchers, PauseWhereTheRulesSay)
     Start start;
     if (launcher.number_piped)
         start.input_from_pipe(typed(example));
+    if (launcher.background)
+        start.in_background();
     Terminal terminal(argv, start);
     const dev_t tests_terminal = terminal_of(terminal.pid());
     if (!launcher.number_piped && *example.example) {
@@ -388,7 +442,7 @@ bool ended(pid_t pid)
 
 std::vector<std::string> in_a_pid_namespace(std::vector<std::string> command)
 {
-    command.insert(command.begin(), {"/usr/bin/unshare", "-r", "-p", "-f"});
+    command.insert(command.begin(), {"/usr/bin/unshare", "-U", "-r", "-p", "-f"});
     return command;
 }
 
@@ -454,6 +508,173 @@ TEST(PidNamespace, ParentsEndEndsThePause)
     kill(paused.pid, SIGKILL);
 }
 
+// The program, started by the terminal's job, brought to its pause: its prompt shown and its
+// example typed, where it reads one.
+Paused program_to_pause(Terminal& terminal, const ProgramExample& example)
+{
+    if (*example.example) {
+        if (!terminal.screen_shows(run(example.program, "").out, 20s))
+            return {};
+        terminal.type(typed(example));
+    }
+    return paused_program(terminal.pid(), programs.command(example.program).back(), 20s);
+}
+
+// Each program as the first process of a PID namespace of its own (unshare -U -r -p -f, a
+// container's entry point), where the kernel drops every signal whose action is the default,
+// even from the process itself, so that it can neither stop nor end by its own raise.
+class InAPidNamespace : public testing::TestWithParam<ProgramExample> {
+protected:
+    void SetUp() override
+    {
+        if (const std::string reason = refused(unshare_pid_works); !reason.empty())
+            GTEST_SKIP() << reason;
+    }
+    static std::vector<std::string> command()
+    {
+        return in_a_pid_namespace({programs.command(GetParam().program).back()});
+    }
+};
+
+// Ctrl-Z at the pause stops it as far as the person sees: its job stops (unshare, outside the
+// namespace, which the shell waits for), the terminal has its settings back, and a command
+// typed then is left for the shell. Continued behind the foreground (bg), it stops again, as a
+// reader there does; fg brings the pause back, and a key ends it.
+TEST_P(InAPidNamespace, StopsAtCtrlZAndPausesAgainOnFg)
+{
+    Terminal terminal(command());
+    ASSERT_NE(program_to_pause(terminal, GetParam()).pid, 0) << terminal.screen();
+    terminal.type("\x1a");
+    ASSERT_TRUE(stopped_by(terminal.wait_stopped(20s), SIGTSTP)) << terminal.screen();
+    EXPECT_TRUE(terminal.mode_comes_to(terminal.mode_before(), 20s));
+    terminal.type("true\n");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(terminal.unread_input(), "true\n");
+    // The shell's settings again, after the test's own read of what is left.
+    terminal.set_mode(terminal.mode_before());
+    terminal.background();
+    ASSERT_TRUE(stopped_by(terminal.wait_stopped(20s), SIGTTIN)) << terminal.screen();
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    terminal.foreground();
+    ASSERT_TRUE(terminal.pausing(20s)) << terminal.screen();
+    terminal.type("k");
+    EXPECT_TRUE(exited_with(terminal.wait(20s), 0)) << terminal.screen();
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+
+// Under its terminal's own session leader (script -c, ssh -t, a container's terminal), in an
+// orphaned process group, the kernel drops the stop of Ctrl-Z for the whole job: nobody takes
+// the terminal, nobody will send SIGCONT, and the pause goes on, as it does there outside a
+// namespace.
+TEST_P(InAPidNamespace, HoldsWhereTheStopIsDropped)
+{
+    Terminal terminal(command(), Start().as(Start::Job::session_leader));
+    ASSERT_NE(program_to_pause(terminal, GetParam()).pid, 0) << terminal.screen();
+    terminal.type("\x1a");
+    EXPECT_EQ(terminal.wait_stopped(500ms), -1);
+    // Past the program's half a second, with a wide margin.
+    ASSERT_TRUE(terminal.pausing(10s)) << terminal.screen();
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(terminal.pausing(0ms));
+    terminal.type("k");
+    EXPECT_TRUE(exited_with(terminal.wait(20s), 0)) << terminal.screen();
+}
+
+// A SIGCHLD queued from outside the namespace (sigqueue: SI_QUEUE, from a process it cannot
+// name) is nobody's end: the pause holds. Only the kernel's notice that the parent has ended
+// ends it.
+TEST_P(InAPidNamespace, HoldsAtASigchldQueuedFromOutside)
+{
+    Terminal terminal(command());
+    const Paused paused = program_to_pause(terminal, GetParam());
+    ASSERT_NE(paused.pid, 0) << terminal.screen();
+    ASSERT_EQ(sigqueue(paused.pid, SIGCHLD, sigval{}), 0);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(terminal.running());
+    EXPECT_TRUE(terminal.pausing(0ms));
+    terminal.type("k");
+    EXPECT_TRUE(exited_with(terminal.wait(20s), 0)) << terminal.screen();
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+
+// Its launcher (unshare) killed while the program, started by a shell in the namespace, waits:
+// the shell outside takes its terminal back, and the program, which reads no group's number
+// there, finds it gone at its next look and ends with the settings put back.
+TEST_P(InAPidNamespace, EndsWhenItsLauncherIsKilled)
+{
+    const std::string path = programs.command(GetParam().program).back();
+    // Under sh, which goes on once unshare has gone, as a shell's script would.
+    std::vector<std::string> argv = {"/bin/sh", "-c", "\"$@\"; exec sleep 60", "sh"};
+    for (const std::string& word :
+         in_a_pid_namespace({"/bin/sh", "-c", "\"$1\"; true", "sh", path}))
+        argv.push_back(word);
+    Terminal terminal(argv);
+    const Paused paused = program_to_pause(terminal, GetParam());
+    ASSERT_NE(paused.pid, 0) << terminal.screen();
+    Process program, shell;
+    ASSERT_TRUE(read_process(paused.pid, program) && read_process(program.parent, shell));
+    ASSERT_EQ(kill(shell.parent, SIGKILL), 0);
+    terminal.take_back();
+    // Far more than the program's look every 100 ms takes, on a loaded machine too.
+    EXPECT_TRUE(terminal.mode_comes_to(terminal.mode_before(), 5s));
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!ended(paused.pid) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(ended(paused.pid));
+    kill(paused.pid, SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, InAPidNamespace, testing::ValuesIn(every_program),
+                         [](const testing::TestParamInfo<ProgramExample>& info) {
+                             return std::string(info.param.program);
+                         });
+
+// What ends the namespace's first process at the pause: a signal key typed, or a signal sent to
+// it alone from outside.
+struct Ending {
+    const char* name;
+    const char* key;    // typed; nullptr: signal_number is sent to the program
+    int signal_number;  // sent, where no key is typed
+    int status;         // the launcher's, which is the program's: 128 + the signal's number
+};
+
+void PrintTo(const Ending& ending, std::ostream* os)
+{
+    *os << ending.name;
+}
+
+const Ending endings[] = {
+    {"ctrl_c", "\x03", 0, 128 + SIGINT},
+    {"sigterm", nullptr, SIGTERM, 128 + SIGTERM},
+};
+
+class EndedInAPidNamespace : public testing::TestWithParam<std::tuple<Ending, ProgramExample>> {};
+
+// The kernel ignores the program's own raise of the signal there, and its exit status carries
+// the signal as a shell's does (130 for SIGINT, 143 for SIGTERM), with the settings put back.
+TEST_P(EndedInAPidNamespace, EndsWithTheSignalsStatus)
+{
+    const auto& [ending, example] = GetParam();
+    if (const std::string reason = refused(unshare_pid_works); !reason.empty())
+        GTEST_SKIP() << reason;
+    Terminal terminal(in_a_pid_namespace({programs.command(example.program).back()}));
+    const Paused paused = program_to_pause(terminal, example);
+    ASSERT_NE(paused.pid, 0) << terminal.screen();
+    if (ending.key)
+        terminal.type(ending.key);
+    else
+        ASSERT_EQ(kill(paused.pid, ending.signal_number), 0);
+    EXPECT_TRUE(exited_with(terminal.wait(20s), ending.status)) << terminal.screen();
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EndedInAPidNamespace,
+    testing::Combine(testing::ValuesIn(endings), testing::ValuesIn(every_program)),
+    [](const testing::TestParamInfo<std::tuple<Ending, ProgramExample>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).program;
+    });
+
 #ifdef SIGNALLED_DURING_THE_CHANGE
 // Another process sends SIGTTOU while the program sets its pause mode, the one moment the
 // signal is let through: it is acted on before the key (the program stops, as SIGTTOU's default
@@ -471,6 +692,43 @@ TEST(ModeChange, SignalSentDuringItIsActedOnBeforeTheKey)
     ASSERT_TRUE(terminal.pausing());
     terminal.type("k");
     EXPECT_TRUE(exited_with(terminal.wait(), 0));
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+#endif
+
+#ifdef MODE_CHANGE_ALWAYS_REFUSED
+// The processor time the process has used so far, from /proc: user and system.
+std::chrono::milliseconds cpu_time(pid_t pid)
+{
+    std::ifstream stat_file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(stat_file, stat);
+    // After the command's name: the state and eleven fields more, then utime and stime.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string skipped;
+    for (int i = 0; i < 12; ++i)
+        fields >> skipped;
+    long user = 0, system = 0;
+    fields >> user >> system;
+    return std::chrono::milliseconds((user + system) * 1000 / sysconf(_SC_CLK_TCK));
+}
+
+// Whatever the system answers, the pause's loop rests between its turns: here every change to
+// the pause mode is refused with no signal to act on, and for two seconds the program uses a
+// few hundredths of a second of processor time, where a loop that spins uses half a second even
+// on a core it shares with three others. A signal still ends it.
+TEST(ModeChange, RefusedAgainAndAgainSpinsNoProcessor)
+{
+    const std::string path = programs.command("celsius_to_fahrenheit").back();
+    Terminal terminal(
+        {"/usr/bin/env", std::string("LD_PRELOAD=") + MODE_CHANGE_ALWAYS_REFUSED, path},
+        Start().input_from_pipe("37\n"));
+    ASSERT_TRUE(terminal.screen_shows("98.599998", 20s)) << terminal.screen();
+    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(terminal.running());
+    EXPECT_LT(cpu_time(terminal.pid()), 200ms);
+    terminal.send_signal(SIGTERM);
+    EXPECT_TRUE(ended_by(terminal.wait(20s), SIGTERM)) << terminal.screen();
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
 }
 #endif

@@ -51,12 +51,14 @@ if(GTest_FOUND)
     if(SANITIZE)
         target_compile_definitions(launcher_tests PRIVATE SANITIZED_PROGRAMS)
     else()
-        add_library(signalled_during_the_change MODULE ${here}/preload/signalled_during_the_change.c)
-        # RTLD_NEXT
-        target_compile_definitions(signalled_during_the_change PRIVATE _GNU_SOURCE)
-        target_compile_definitions(launcher_tests PRIVATE
-            SIGNALLED_DURING_THE_CHANGE="$<TARGET_FILE:signalled_during_the_change>")
-        add_dependencies(launcher_tests signalled_during_the_change)
+        foreach(preloaded signalled_during_the_change mode_change_always_refused)
+            add_library(${preloaded} MODULE ${here}/preload/${preloaded}.c)
+            # RTLD_NEXT
+            target_compile_definitions(${preloaded} PRIVATE _GNU_SOURCE)
+            string(TOUPPER ${preloaded} name)
+            target_compile_definitions(launcher_tests PRIVATE ${name}="$<TARGET_FILE:${preloaded}>")
+            add_dependencies(launcher_tests ${preloaded})
+        endforeach()
     endif()
     # stdbuf preloads a library into the program, which the sanitizers' runtime refuses: those
     # rows are not made in the sanitized build.

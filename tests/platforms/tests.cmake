@@ -213,10 +213,12 @@ if(CROSS_TESTS)
 
     # The pause as macOS has it, on pselect, built here where its logic can be run: the
     # terminal tests against it, but for the one whose poll fails by the limit on descriptors,
-    # which Linux's select does not heed.
+    # which Linux's select does not heed; and the launcher tests in a PID namespace, where the
+    # wait rests between its looks at the terminal.
     cross_platform_tests(pselect NATIVE ${CMAKE_CXX_COMPILER} "the host compiler"
         TOOL ${CMAKE_CXX_COMPILER} CMAKE_ARGS -DPAUSE_WITH_PSELECT=ON NO_VERIFIER PAUSE_ONLY
-        TERMINAL -Terminal.PausesWithManyInheritedDescriptors:Terminal.PauseEndsWhenItsPollFails)
+        TERMINAL -Terminal.PausesWithManyInheritedDescriptors:Terminal.PauseEndsWhenItsPollFails
+        LAUNCHER *PidNamespace*:*unshare_pid*:*bwrap_pid*)
 
     # Through Zig: static Linux programs on musl, tested here as on this machine but for the
     # tests that preload a library, which a static program does not load, and the one that
