@@ -18,16 +18,19 @@ int main()
         return console::finish(program, "a number was expected");
     case console::ReadStatus::read_error:
         return console::finish(program, "read error", read.error);
-    case console::ReadStatus::out_of_range:  // a float's range ends in infinity: not here
+    case console::ReadStatus::out_of_range:  // never for a float: its range ends in infinity
     case console::ReadStatus::ok:
         break;
     }
 
     const float fahrenheit = fahrenheit_from_celsius(celsius);
+    std::printf("do F=");
     // C runtimes differ in a NaN's text (MinGW's drops the sign): the same "-nan" everywhere.
+    // Any other value takes "%2f", whose width never pads: the shortest text it can make,
+    // "0.000000" or "inf", is longer than two characters.
     if (std::isnan(fahrenheit))
-        std::printf("do F=%s", std::signbit(fahrenheit) ? "-nan" : "nan");
+        std::printf("%s", std::signbit(fahrenheit) ? "-nan" : "nan");
     else
-        std::printf("do F=%2f", static_cast<double>(fahrenheit));
+        std::printf("%2f", static_cast<double>(fahrenheit));
     return console::finish(program);
 }

@@ -15,9 +15,9 @@ namespace console {
 
 namespace {
 
-// "program: what" and ": <reason>" for a nonzero errno, on standard error. On POSIX it goes
-// straight to the descriptor: a program that names the stderr stream has its address looked up
-// at every start, message or not.
+// Writes "program: what" on standard error, with ": <reason>" for a nonzero errno. On POSIX it
+// goes straight to the descriptor: a program that names the stderr stream has its address looked
+// up at every start, message or not.
 void report(const char* program, const char* what, int error)
 {
     const char* colon = error ? ": " : "";
@@ -29,9 +29,10 @@ void report(const char* program, const char* what, int error)
 #endif
 }
 
-// A stream that failed. On POSIX its errno is known only where the call that failed is this
-// one. The Windows C runtime marks a stream whose write failed without a word from the flush
-// that follows: there the reason is errno where it is set, else the system's last error.
+// Reports that standard output could not be written. On POSIX its errno is known only where the
+// call that failed is this one. The Windows C runtime marks a stream whose write failed without
+// a word from the flush that follows: there the reason is errno where it is set, else the
+// system's last error.
 void report_stream_failure(const char* program, int error)
 {
 #ifdef _WIN32
@@ -50,8 +51,8 @@ void report_stream_failure(const char* program, int error)
     report(program, "write error", error);
 }
 
-// The stream's error mark. glibc reads it in place with ferror_unlocked, which needs no lock in
-// a program of one thread and no symbol looked up at run time.
+// Reads the stream's error mark. glibc reads it in place with ferror_unlocked, which needs no
+// lock in a program of one thread and no symbol looked up at run time.
 bool stream_error(std::FILE* stream)
 {
 #ifdef __GLIBC__
@@ -61,42 +62,36 @@ bool stream_error(std::FILE* stream)
 #endif
 }
 
-// Whether everything written to standard output has gone out. A write can fail without a word
-// (a full disk, a closed descriptor): the error is kept on the stream and shows at the latest
-// when it is flushed here. errno is read only when the flush fails.
-bool flushed(const char* program)
-{
-    const bool flush_failed = std::fflush(stdout) != 0;
-    if (flush_failed || stream_error(stdout)) {
-        report_stream_failure(program, flush_failed ? errno : 0);
-        return false;
-    }
-    return true;
-}
-
-// Some file systems (NFS, FUSE) report a failed write only when the file is closed. A failure
-// already reported is not reported again.
-bool closed(const char* program, bool reported)
-{
-    if (std::fclose(stdout) == 0)
-        return true;
-    if (!reported)
-        report_stream_failure(program, errno);
-    return false;
-}
-
 }  // namespace
 
 int finish(const char* program, const char* failure, int error)
 {
+    bool failed = failure != nullptr;
     if (failure)
         report(program, failure, error);
-    const bool written = flushed(program);
+
+    // A write can fail without a word (a full disk, a closed descriptor): the error is kept on
+    // the stream and shows at the latest when it is flushed here. errno is read only when the
+    // flush fails.
+    const bool flush_failed = std::fflush(stdout) != 0;
+    const bool output_lost = flush_failed || stream_error(stdout);
+    if (output_lost) {
+        report_stream_failure(program, flush_failed ? errno : 0);
+        failed = true;
+    }
+
     // Whether someone sees the text is a question about descriptor 1: the pause comes before
     // standard output is closed.
     wait_for_key();
-    const bool output_closed = closed(program, !written);
-    return failure || !written || !output_closed ? 1 : 0;
+
+    // Some file systems (NFS, FUSE) report a failed write only when the file is closed. A
+    // failure already reported is not reported again.
+    if (std::fclose(stdout) != 0) {
+        if (!output_lost)
+            report_stream_failure(program, errno);
+        failed = true;
+    }
+    return failed ? 1 : 0;
 }
 
 }  // namespace console
