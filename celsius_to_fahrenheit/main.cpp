@@ -24,13 +24,13 @@ int main()
     }
 
     const float fahrenheit = fahrenheit_from_celsius(celsius);
-    std::printf("do F=");
-    // C runtimes differ in a NaN's text (MinGW's drops the sign): the same "-nan" everywhere.
-    // Any other value takes "%2f", whose width never pads: the shortest text it can make,
-    // "0.000000" or "inf", is longer than two characters.
+    // The result's one format is "do F=%2f", whose width never pads: the shortest text it can
+    // make, "0.000000" or "inf", is longer than two characters. C runtimes differ in a NaN's
+    // text (MinGW's drops the sign), so a NaN is written under the same label as "nan" or
+    // "-nan" everywhere.
     if (std::isnan(fahrenheit))
-        std::printf("%s", std::signbit(fahrenheit) ? "-nan" : "nan");
+        std::printf("do F=%s", std::signbit(fahrenheit) ? "-nan" : "nan");
     else
-        std::printf("%2f", static_cast<double>(fahrenheit));
+        std::printf("do F=%2f", static_cast<double>(fahrenheit));
     return console::finish(program);
 }
