@@ -1009,13 +1009,15 @@ INSTANTIATE_TEST_SUITE_P(
 class TwoEndingSignals : public testing::TestWithParam<std::pair<int, int>> {};
 
 // Two ending signals that come while the program is stopped are both there once it is
-// continued: the program ends by the one with the lower number (Linux's), as the kernel
-// delivers pending signals, whichever came first, and its parent sees that status every time.
-TEST_P(TwoEndingSignals, TheLowerNumberedEndsIt)
+// continued: whichever came first, the program ends by the earlier in its own order, and its
+// parent sees that status every time. The order is Linux's numbers, but that SIGPOLL, SIGPWR
+// and SIGSTKFLT, which not every system has, come after the other standard signals.
+// (The kernel's own order for pending signals is neither: the synchronous ones first, SIGILL,
+// SIGTRAP, SIGBUS, SIGFPE, SIGSEGV and SIGSYS, then the lower number.)
+TEST_P(TwoEndingSignals, TheEarlierInTheProgramsOrderEndsIt)
 {
-    const auto [lower, higher] = GetParam();
-    ASSERT_LT(lower, higher);
-    for (const auto& [first, second] : {std::pair{higher, lower}, std::pair{lower, higher}}) {
+    const auto [earlier, later] = GetParam();
+    for (const auto& [first, second] : {std::pair{later, earlier}, std::pair{earlier, later}}) {
         Terminal terminal(command("celsius_to_fahrenheit"));
         bring_to_pause(terminal);
         terminal.send_signal(SIGSTOP);
@@ -1023,13 +1025,14 @@ TEST_P(TwoEndingSignals, TheLowerNumberedEndsIt)
         terminal.send_signal(first);
         terminal.send_signal(second);
         terminal.foreground();
-        EXPECT_TRUE(ended_by(terminal.wait(), lower)) << sigabbrev_np(first) << " first";
+        EXPECT_TRUE(ended_by(terminal.wait(), earlier)) << sigabbrev_np(first) << " first";
         EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
     }
 }
 
-// Each signal and the next one up of those whose default action ends the process, and beyond
-// a gap in the numbers.
+// Each signal and the next one in that order of those whose default action ends the process,
+// beyond a gap in the numbers, and where the order is not the numbers': SIGSYS (31) before
+// SIGPOLL (29) and SIGPWR (30), SIGXCPU (24) before SIGSTKFLT (16).
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Pairs, TwoEndingSignals, testing::Values(
     std::pair{SIGHUP, SIGINT}, std::pair{SIGINT, SIGQUIT}, std::pair{SIGQUIT, SIGILL},
@@ -1038,7 +1041,8 @@ INSTANTIATE_TEST_SUITE_P(Pairs, TwoEndingSignals, testing::Values(
     std::pair{SIGSEGV, SIGUSR2}, std::pair{SIGUSR2, SIGPIPE}, std::pair{SIGPIPE, SIGALRM},
     std::pair{SIGALRM, SIGTERM}, std::pair{SIGTERM, SIGXCPU}, std::pair{SIGXCPU, SIGXFSZ},
     std::pair{SIGXFSZ, SIGVTALRM}, std::pair{SIGVTALRM, SIGPROF}, std::pair{SIGPROF, SIGSYS},
-    std::pair{SIGPOLL, SIGPWR}),
+    std::pair{SIGSYS, SIGPOLL}, std::pair{SIGPOLL, SIGPWR}, std::pair{SIGPWR, SIGSTKFLT},
+    std::pair{SIGXCPU, SIGSTKFLT}, std::pair{SIGHUP, SIGSTKFLT}),
     [](const testing::TestParamInfo<std::pair<int, int>>& info) {
         return std::string(sigabbrev_np(info.param.first)) + "_" + sigabbrev_np(info.param.second);
     });
