@@ -36,14 +36,13 @@ void report_stream_failure(const char* program, int error)
 {
 #ifdef _WIN32
     const DWORD system_error = GetLastError();
-    if (error == 0)
-        error = errno;
+    const int errno_now = errno;
     char system_text[256] = "";
-    if (error == 0 && system_error != 0)
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                       system_error, 0, system_text, sizeof system_text, nullptr);
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   system_error, 0, system_text, sizeof system_text, nullptr);
     char message[512];
-    write_error_message(message, sizeof message, program, error, system_error, system_text);
+    write_error_message(message, sizeof message, program, error, errno_now, system_error,
+                        system_text);
     std::fprintf(stderr, "%s\n", message);
 #else
     report(program, "write error", error);
