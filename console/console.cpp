@@ -37,18 +37,17 @@ void report_stream_failure(const char* program, int error)
 {
 #ifdef _WIN32
     const DWORD system_error = GetLastError();
-    if (error == 0)
-        error = errno;
-    if (error == 0 && system_error != 0) {
-        char reason[256] = "";
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                       system_error, 0, reason, sizeof reason, nullptr);
-        trim_system_text(reason);
-        std::fprintf(stderr, "%s: write error: %s\n", program, reason);
-        return;
-    }
-#endif
+    const int errno_now = errno;
+    char system_text[256] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   system_error, 0, system_text, sizeof system_text, nullptr);
+    char message[512];
+    write_error_message(message, sizeof message, program, error, errno_now, system_error,
+                        system_text);
+    std::fprintf(stderr, "%s\n", message);
+#else
     report(program, "write error", error);
+#endif
 }
 
 // Reads the stream's error mark. glibc reads it in place with ferror_unlocked, which needs no

@@ -1,5 +1,7 @@
 #include "terminal_mode.h"
 
+#include "same_mode.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -16,14 +18,6 @@ bool read_mode(int tty, termios& mode)
 {
     std::memset(&mode, 0, sizeof mode);
     return tcgetattr(tty, &mode) == 0;
-}
-
-// The speeds too: BSD and macOS keep them outside c_cflag, where Linux has them in it.
-bool same_mode(const termios& a, const termios& b)
-{
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
 // The settings the pause changes, and the only ones it puts back: these flags are turned off,

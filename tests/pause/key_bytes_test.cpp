@@ -56,6 +56,10 @@ INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::Values(
     Case{"csi_arrow", "\x1b[Az", 3},
     Case{"csi_with_parameters", "\x1b[15;5~z", 7},
     Case{"csi_incomplete", "\x1b[15", 0},
+    // A final byte runs from '@' (0x40) at its lowest; '?' (0x3f), just below, is a
+    // parameter byte.
+    Case{"csi_final_at_sign", "\x1b[@z", 3},
+    Case{"csi_private_parameter_then_at_sign", "\x1b[?@z", 4},
     Case{"linux_console_function_key", "\x1b[[Az", 4},
     Case{"rxvt_alt_arrow", "\x1b\x1b[Az", 4},
     Case{"rxvt_alt_ss3", "\x1b\x1bOPz", 4},

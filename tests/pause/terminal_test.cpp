@@ -9,10 +9,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
+#include <sstream>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -1007,13 +1010,15 @@ INSTANTIATE_TEST_SUITE_P(
 class TwoEndingSignals : public testing::TestWithParam<std::pair<int, int>> {};
 
 // Two ending signals that come while the program is stopped are both there once it is
-// continued: the program ends by the one with the lower number (Linux's), as the kernel
-// delivers pending signals, whichever came first, and its parent sees that status every time.
-TEST_P(TwoEndingSignals, TheLowerNumberedEndsIt)
+// continued: whichever came first, the program ends by the earlier in its own order, and its
+// parent sees that status every time. The order is Linux's numbers, but that SIGPOLL, SIGPWR
+// and SIGSTKFLT, which not every system has, come after the other standard signals.
+// (The kernel's own order for pending signals is neither: the synchronous ones first, SIGILL,
+// SIGTRAP, SIGBUS, SIGFPE, SIGSEGV and SIGSYS, then the lower number.)
+TEST_P(TwoEndingSignals, TheEarlierInTheProgramsOrderEndsIt)
 {
-    const auto [lower, higher] = GetParam();
-    ASSERT_LT(lower, higher);
-    for (const auto& [first, second] : {std::pair{higher, lower}, std::pair{lower, higher}}) {
+    const auto [earlier, later] = GetParam();
+    for (const auto& [first, second] : {std::pair{later, earlier}, std::pair{earlier, later}}) {
         Terminal terminal(command("celsius_to_fahrenheit"));
         ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
         terminal.send_signal(SIGSTOP);
@@ -1021,13 +1026,14 @@ TEST_P(TwoEndingSignals, TheLowerNumberedEndsIt)
         terminal.send_signal(first);
         terminal.send_signal(second);
         terminal.foreground();
-        EXPECT_TRUE(ended_by(terminal.wait(), lower)) << sigabbrev_np(first) << " first";
+        EXPECT_TRUE(ended_by(terminal.wait(), earlier)) << sigabbrev_np(first) << " first";
         EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
     }
 }
 
-// Each signal and the next one up of those whose default action ends the process, and beyond
-// a gap in the numbers.
+// Each signal and the next one in that order of those whose default action ends the process,
+// beyond a gap in the numbers, and where the order is not the numbers': SIGSYS (31) before
+// SIGPOLL (29) and SIGPWR (30), SIGXCPU (24) before SIGSTKFLT (16).
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Pairs, TwoEndingSignals, testing::Values(
     std::pair{SIGHUP, SIGINT}, std::pair{SIGINT, SIGQUIT}, std::pair{SIGQUIT, SIGILL},
@@ -1036,7 +1042,8 @@ INSTANTIATE_TEST_SUITE_P(Pairs, TwoEndingSignals, testing::Values(
     std::pair{SIGSEGV, SIGUSR2}, std::pair{SIGUSR2, SIGPIPE}, std::pair{SIGPIPE, SIGALRM},
     std::pair{SIGALRM, SIGTERM}, std::pair{SIGTERM, SIGXCPU}, std::pair{SIGXCPU, SIGXFSZ},
     std::pair{SIGXFSZ, SIGVTALRM}, std::pair{SIGVTALRM, SIGPROF}, std::pair{SIGPROF, SIGSYS},
-    std::pair{SIGPOLL, SIGPWR}),
+    std::pair{SIGSYS, SIGPOLL}, std::pair{SIGPOLL, SIGPWR}, std::pair{SIGPWR, SIGSTKFLT},
+    std::pair{SIGXCPU, SIGSTKFLT}, std::pair{SIGHUP, SIGSTKFLT}),
     [](const testing::TestParamInfo<std::pair<int, int>>& info) {
         return std::string(sigabbrev_np(info.param.first)) + "_" + sigabbrev_np(info.param.second);
     });
@@ -1169,5 +1176,163 @@ INSTANTIATE_TEST_SUITE_P(Table, ChangedWhileStopped, testing::Values(
     SettingChange{"speed_down", [](termios& m) { cfsetspeed(&m, B1200); }}),
     [](const testing::TestParamInfo<SettingChange>& info) { return std::string(info.param.name); });
 // clang-format on
+
+// What Linux says of a process: its state letter (R, S, T, Z...) and its parent, or state 0
+// once it has gone.
+struct ProcessState {
+    char state = 0;
+    pid_t parent = 0;
+};
+
+ProcessState process_state(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return {};
+    // The name, in parentheses, may hold anything; the fields after it are plain.
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    ProcessState found;
+    fields >> found.state >> found.parent;
+    return found;
+}
+
+bool has_ended(pid_t pid)
+{
+    const char state = process_state(pid).state;
+    return state == 0 || state == 'Z' || state == 'X';
+}
+
+// Waits until the condition holds, or false at the deadline.
+template <typename Condition>
+bool comes_true(Condition condition, std::chrono::milliseconds timeout = 10s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// The pause's mode is the terminal's normal one with its own settings alone changed: line
+// mode, echo, IEXTEN and IXON off, and a read waits for one byte (VMIN 1) with no time limit
+// (VTIME 0), whatever the normal mode has there. It is the mode that a SIGKILL, which nothing
+// can catch, leaves behind.
+TEST(Terminal, PauseModeChangesItsOwnSettingsAlone)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"));
+    ASSERT_TRUE(terminal.screen_shows(CELSIUS_PROMPT));
+    // Not the pause's values: line mode reads neither.
+    termios normal = terminal.mode_before();
+    normal.c_cc[VMIN] = 4;
+    normal.c_cc[VTIME] = 7;
+    terminal.set_mode(normal);
+    terminal.type("37\n");
+    ASSERT_TRUE(terminal.screen_shows(CELSIUS_RESULT "98.599998"));
+    ASSERT_TRUE(terminal.pausing());
+    termios pause = normal;
+    pause.c_lflag &= ~(ICANON | ECHO | IEXTEN);
+    pause.c_iflag &= ~IXON;
+    pause.c_cc[VMIN] = 1;
+    pause.c_cc[VTIME] = 0;
+    EXPECT_TRUE(same_mode(terminal.mode(), pause));
+    terminal.send_signal(SIGKILL);
+    EXPECT_TRUE(ended_by(terminal.wait(), SIGKILL));
+    EXPECT_TRUE(same_mode(terminal.mode(), pause));
+}
+
+#ifdef SLOW_AFTER_A_SIGNAL
+// Whether the process sleeps in nanosleep, as Linux shows the system call it is in.
+bool in_nanosleep(pid_t pid)
+{
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    syscall >> number;
+    return number == SYS_nanosleep || number == SYS_clock_nanosleep;
+}
+
+// A signal and a key at once: the signal woke the wait, and the key comes before the program
+// goes on (held here for five seconds after the signal). The signal ends the program, as it
+// came first, and the key stays for the shell.
+TEST(Terminal, SignalBeforeAKeyEndsTheProgramAndLeavesTheKey)
+{
+    Terminal terminal(preloading(SLOW_AFTER_A_SIGNAL, command("celsius_to_fahrenheit")));
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
+    terminal.send_signal(SIGTERM);
+    // A program that does not load the library (a static one) has ended by now.
+    ASSERT_TRUE(comes_true(
+        [&terminal] { return in_nanosleep(terminal.pid()) || has_ended(terminal.pid()); }));
+    terminal.type("k");
+    EXPECT_TRUE(ended_by(terminal.wait(), SIGTERM));
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    EXPECT_EQ(terminal.unread_input(), "k");
+}
+#endif
+
+// The child of parent other than the one given, once there is one; 0 at the deadline.
+pid_t child_of(pid_t parent, pid_t other = 0)
+{
+    pid_t found = 0;
+    comes_true([&] {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            const pid_t pid = std::stoi(name);
+            if (pid != other && process_state(pid).parent == parent) {
+                found = pid;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+// Two programs on one terminal under an interactive shell: the first stopped by Ctrl-Z, the
+// second pausing. The first, ended from outside by SIGTERM then SIGCONT, goes on in the
+// background and ends: the mode it set is no longer its own, and the second's pause mode
+// stays, which one key still ends.
+TEST(TwoPrograms, TheStoppedOneEndingLeavesTheOthersPauseMode)
+{
+    Terminal shell({"/usr/bin/env", "PS1=$ ", "HISTFILE=/dev/null", "ENV=/dev/null", "TERM=dumb",
+                    "bash", "--norc", "--noprofile", "--noediting", "-i"});
+    ASSERT_TRUE(shell.screen_shows("$ "));
+    std::string line;
+    for (const std::string& word : command("celsius_to_fahrenheit"))
+        line += word + " ";
+    shell.type(line + "\n");
+    const pid_t first = child_of(shell.pid());
+    ASSERT_NE(first, 0);
+    ASSERT_TRUE(shell.screen_shows(CELSIUS_PROMPT));
+    shell.type("37\n");
+    ASSERT_TRUE(shell.pausing());
+    const termios pause = shell.mode();
+    shell.type("\x1a");
+    ASSERT_TRUE(comes_true([first] { return process_state(first).state == 'T'; }));
+    ASSERT_TRUE(shell.screen_shows("Stopped"));
+
+    shell.type(line + "\n");
+    const pid_t second = child_of(shell.pid(), first);
+    ASSERT_NE(second, 0);
+    shell.type("37\n");
+    ASSERT_TRUE(shell.pausing());
+    ASSERT_TRUE(same_mode(shell.mode(), pause));
+
+    ASSERT_EQ(kill(first, SIGTERM), 0);
+    ASSERT_EQ(kill(first, SIGCONT), 0);
+    ASSERT_TRUE(comes_true([first] { return has_ended(first); }));
+    // Past the second's next look at the terminal.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(same_mode(shell.mode(), pause));
+    EXPECT_FALSE(has_ended(second));
+    shell.type("k");
+    EXPECT_TRUE(comes_true([second] { return has_ended(second); }));
+    EXPECT_TRUE(shell.screen_shows("Terminated"));
+    shell.type("exit\n");
+    EXPECT_TRUE(exited_with(shell.wait(), 0)) << shell.screen();
+}
 
 }  // namespace

@@ -76,4 +76,10 @@ if(GTest_FOUND)
     target_compile_options(key_bytes_tests PRIVATE ${test_code_optimisation})
     gtest_discover_tests(key_bytes_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                          PROPERTIES TIMEOUT ${gtest_timeout} LABELS pause)
+
+    # The comparison of two terminal modes, over each platform's layout of them.
+    add_executable(same_mode_tests ${here}/same_mode_test.cpp)
+    target_link_libraries(same_mode_tests PRIVATE console GTest::gtest_main)
+    gtest_discover_tests(same_mode_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                         PROPERTIES TIMEOUT ${gtest_timeout} LABELS pause)
 endif()
