@@ -15,8 +15,9 @@ namespace {
 
 // Every catchable signal whose default action ends the process, beside the real-time ones. Of
 // two noted by one look (both sent while the process was stopped, say), the first here ends
-// it, whichever came first, and the parent sees that one's status: in Linux's numbers the
-// lower, as the kernel delivers pending signals, but for the ones not every system has, last.
+// it, whichever came first, and the parent sees that one's status: the one with the lower
+// number in Linux's numbering, but for the ones not every system has, which come last. (The
+// kernel's own order for pending signals differs: it hands over the synchronous ones first.)
 constexpr int ending_signals[] = {
     SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
     SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
