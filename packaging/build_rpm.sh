@@ -49,7 +49,11 @@ lock=$build.lock
 [ -e "$lock" ] || (umask 0 && : >>"$lock") 2>/dev/null || true
 exec 9<"$lock"
 flock 9
-rm -rf "$build"
+# A build that was killed leaves its folder, which only its user (or root) may remove.
+if ! rm -rf "$build" 2>/dev/null; then
+    echo "$build is left by a build of $(stat -c %U "$build")'s that was stopped: that user or root removes it"
+    exit 1
+fi
 mkdir -m 700 "$build"
 trap 'rm -rf "$build"' EXIT
 rpmbuild -tb --nodeps "${macros[@]}" --define "_topdir $out" --define "_builddir $build" --define "__os_install_post $post" \
