@@ -73,9 +73,9 @@ build() {
     for each in "${generators[@]}"; do
         if [ "$each" = RPM ]; then
             # rpmbuild's, from the release tarball of the copy: with a toolchain file, the static
-            # build through this Zig; else the distribution's, its tests left out (they run
-            # elsewhere).
-            local options=(--nocheck)
+            # build through this Zig; else the distribution's, its tests neither built nor run
+            # (they run elsewhere).
+            local options=(--without check)
             [ -z "$toolchain" ] || options=(--with static --define "zig $compiler")
             JOBS=$jobs "$1/packaging/build_rpm.sh" "$1" "$1-rpm" "${options[@]}"
         else
