@@ -713,20 +713,59 @@ std::chrono::milliseconds cpu_time(pid_t pid)
     return std::chrono::milliseconds((user + system) * 1000 / sysconf(_SC_CLK_TCK));
 }
 
+// How many calls the preloaded library has counted in the file.
+std::uintmax_t calls_counted_in(const std::string& file)
+{
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(file, error);
+    return error ? 0 : size;
+}
+
 // Whatever the system answers, the pause's loop rests between its turns: here every change to
 // the pause mode is refused with no signal to act on, and for two seconds the program uses a
 // few hundredths of a second of processor time, where a loop that spins uses half a second even
-// on a core it shares with three others. A signal still ends it.
+// on a core it shares with three others. It tries again after each rest of a tenth of a second,
+// two turns at a time: about 40 tries in two seconds, fewer on a busy machine, where a rest of a
+// millisecond would make thousands. A signal still ends it.
 TEST(ModeChange, RefusedAgainAndAgainSpinsNoProcessor)
 {
     const std::string path = programs.command("celsius_to_fahrenheit").back();
-    Terminal terminal(
-        {"/usr/bin/env", std::string("LD_PRELOAD=") + MODE_CHANGE_ALWAYS_REFUSED, path},
-        Start().input_from_pipe("37\n"));
+    Folder folder;
+    const std::string counted = folder.path() + "/tries";
+    Terminal terminal({"/usr/bin/env", std::string("LD_PRELOAD=") + MODE_CHANGE_ALWAYS_REFUSED,
+                       "CALLS_COUNTED_IN=" + counted, path},
+                      Start().input_from_pipe("37\n"));
     ASSERT_TRUE(terminal.screen_shows("98.599998", 20s)) << terminal.screen();
     std::this_thread::sleep_for(2s);
     ASSERT_TRUE(terminal.running());
     EXPECT_LT(cpu_time(terminal.pid()), 200ms);
+    const std::uintmax_t tries = calls_counted_in(counted);
+    EXPECT_GE(tries, 1u) << "the preloaded library refused no change";
+    EXPECT_LE(tries, 100u) << "the pause tried to set its mode " << tries << " times in 2 s";
+    terminal.send_signal(SIGTERM);
+    EXPECT_TRUE(ended_by(terminal.wait(20s), SIGTERM)) << terminal.screen();
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+#endif
+
+#ifdef KEY_NEVER_READ
+// A key that the wait sees ready and every read misses (EAGAIN, as when another reader takes
+// each byte first) is tried again after a rest: about 20 reads in two seconds, fewer on a busy
+// machine, where a loop that does not rest after it makes thousands. A signal still ends it.
+TEST(KeyNeverRead, TriedAgainOnlyAfterARest)
+{
+    const std::string path = programs.command("profile_card").back();
+    Folder folder;
+    const std::string counted = folder.path() + "/reads";
+    Terminal terminal({"/usr/bin/env", std::string("LD_PRELOAD=") + KEY_NEVER_READ,
+                       "CALLS_COUNTED_IN=" + counted, path});
+    ASSERT_TRUE(terminal.pausing(20s)) << terminal.screen();
+    terminal.type("k");
+    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(terminal.running());
+    const std::uintmax_t reads = calls_counted_in(counted);
+    EXPECT_GE(reads, 1u) << "the pause read no key";
+    EXPECT_LE(reads, 100u) << "the pause read " << reads << " times in 2 s";
     terminal.send_signal(SIGTERM);
     EXPECT_TRUE(ended_by(terminal.wait(20s), SIGTERM)) << terminal.screen();
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));

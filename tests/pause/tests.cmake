@@ -51,7 +51,7 @@ if(GTest_FOUND)
     if(SANITIZE)
         target_compile_definitions(launcher_tests PRIVATE SANITIZED_PROGRAMS)
     else()
-        foreach(preloaded signalled_during_the_change mode_change_always_refused)
+        foreach(preloaded signalled_during_the_change mode_change_always_refused key_never_read)
             add_library(${preloaded} MODULE ${here}/preload/${preloaded}.c)
             # RTLD_NEXT
             target_compile_definitions(${preloaded} PRIVATE _GNU_SOURCE)

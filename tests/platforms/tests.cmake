@@ -214,11 +214,11 @@ if(CROSS_TESTS)
     # The pause as macOS has it, on pselect, built here where its logic can be run: the
     # terminal tests against it, but for the one whose poll fails by the limit on descriptors,
     # which Linux's select does not heed; and the launcher tests in a PID namespace, where the
-    # wait rests between its looks at the terminal.
+    # wait rests between its looks at the terminal, and those where it rests between tries.
     cross_platform_tests(pselect NATIVE ${CMAKE_CXX_COMPILER} "the host compiler"
         TOOL ${CMAKE_CXX_COMPILER} CMAKE_ARGS -DPAUSE_WITH_PSELECT=ON NO_VERIFIER PAUSE_ONLY
         TERMINAL -Terminal.PausesWithManyInheritedDescriptors:Terminal.PauseEndsWhenItsPollFails
-        LAUNCHER *PidNamespace*:*unshare_pid*:*bwrap_pid*)
+        LAUNCHER *PidNamespace*:*unshare_pid*:*bwrap_pid*:ModeChange.*:KeyNeverRead.*)
 
     # Through Zig: static Linux programs on musl, tested here as on this machine but for the
     # tests that preload a library, which a static program does not load, and the one that
@@ -231,7 +231,7 @@ if(CROSS_TESTS)
         cross_platform_tests(linux-musl x86_64-linux-musl ${ZIG} "${zig_install_hint}"
             TOOL ${ZIG} CMAKE_ARGS -DZIG=${ZIG} VERIFY digests ARITHMETIC x87 STATIC
             TERMINAL -*SetsNoModeFromOutsideTheForeground*:*AnotherReader*:*BeforeTheKeyIsRead*:*WhileThePauseIsBusy*:*HaveTheirActionsBack*:Launcher.*:*PutsTheTerminalBack/RTMIN
-            LAUNCHER -ModeChange.*)
+            LAUNCHER -ModeChange.*:KeyNeverRead.*)
     endif()
     # Which Zig such a build takes.
     if(ZIG AND NOT zig_problem)
