@@ -2,12 +2,14 @@
 // later bytes may take given on the command line: a test that types a key in parts sets a
 // wide margin, so that a loaded machine cannot split the key. With "dirty" after it, the stack
 // the pause will use is first filled with ones, as a caller's earlier work may leave it: what
-// the pause sets up must not depend on it.
+// the pause sets up must not depend on it. With "descriptors", it says after the pause whether
+// the process has the descriptors it had before, as a caller that goes on needs.
 #include "pause_testing.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -19,6 +21,15 @@ namespace {
     asm volatile("" : : "r"(used) : "memory");
 }
 
+// How many descriptors the process has open.
+long open_descriptors()
+{
+    long count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -27,5 +38,9 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     if (argc > 2 && std::strcmp(argv[2], "dirty") == 0)
         fill_the_stack();
+    const bool descriptors = argc > 2 && std::strcmp(argv[2], "descriptors") == 0;
+    const long before = descriptors ? open_descriptors() : 0;
     console::wait_for_key(argc > 1 ? std::atoi(argv[1]) : 100);
+    if (descriptors)
+        std::printf(" descriptors: %ld before the pause, %ld after", before, open_descriptors());
 }

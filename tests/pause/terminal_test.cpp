@@ -1077,6 +1077,24 @@ sigset_t blocked_signals(pid_t pid)
     return blocked;
 }
 
+// The pause leaves the process with the descriptors it had, for a caller that goes on after it:
+// the terminal it opened for the wait is closed again.
+TEST(Terminal, PauseClosesWhatItOpened)
+{
+    Terminal terminal({PAUSE_PROBE, "100", "descriptors"});
+    ASSERT_TRUE(terminal.screen_starts_with("ready"));
+    ASSERT_TRUE(terminal.pausing());
+    terminal.type("k");
+    EXPECT_TRUE(exited_with(terminal.wait(), 0));
+    const std::string screen = terminal.screen();
+    long before = -1, after = -2;
+    ASSERT_EQ(std::sscanf(screen.c_str(), "ready descriptors: %ld before the pause, %ld after",
+                          &before, &after),
+              2)
+        << screen;
+    EXPECT_EQ(after, before) << screen;
+}
+
 // Stopped by Ctrl-Z, the program has blocked the pause's own signals but the stop's, and no
 // other: SIGWINCH and SIGURG, which it leaves alone, are as the caller had them (not blocked),
 // whatever the caller left on the stack (here all ones).
