@@ -508,6 +508,43 @@ TEST(PidNamespace, ParentsEndEndsThePause)
     kill(paused.pid, SIGKILL);
 }
 
+// The children of a process, from /proc.
+std::vector<pid_t> children_of(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                       "/children");
+    std::vector<pid_t> children;
+    for (pid_t child; file >> child;)
+        children.push_back(child);
+    return children;
+}
+
+// There the terminal is asked whether the program is in the foreground. Another process of the
+// job that waits in a read of the terminal holds its reading lock, and the terminal answers the
+// question with EAGAIN, which comes after its job control: the program is in the foreground,
+// and the pause holds until the other reader has gone and a key comes.
+TEST(PidNamespace, AnotherReaderOfTheJobThePauseHolds)
+{
+    if (!pid_namespace_possible())
+        GTEST_SKIP() << "unshare -r -p -f cannot make a PID namespace here";
+    const std::string path = programs.command("profile_card").back();
+    Terminal terminal(in_a_pid_namespace(
+        {"/bin/sh", "-c", "cat </dev/tty >/dev/null & exec \"$1\"", "sh", path}));
+    const Paused paused = paused_program(terminal.pid(), path, 20s);
+    ASSERT_NE(paused.pid, 0) << "no pause: " << paused.why_not
+                             << "; the screen: " << testing::PrintToString(terminal.screen());
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(terminal.running()) << terminal.screen();
+    const std::vector<pid_t> readers = children_of(paused.pid);
+    ASSERT_EQ(readers.size(), 1u);
+    kill(readers.front(), SIGKILL);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(terminal.running()) << terminal.screen();
+    terminal.type("k");
+    EXPECT_TRUE(exited_with(terminal.wait(20s), 0));
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+
 // The program, started by the terminal's job, brought to its pause: its prompt shown and its
 // example typed, where it reads one.
 Paused program_to_pause(Terminal& terminal, const ProgramExample& example)
