@@ -497,6 +497,7 @@ TEST(PidNamespace, ParentsEndEndsThePause)
     const Paused paused = bring_to_pause(terminal, path);
     ASSERT_NE(paused.pid, 0) << "no pause: " << paused.why_not
                              << "; the screen: " << testing::PrintToString(terminal.screen());
+    const ProcessHandle left_over(paused.pid);  // ended below, where the pause did not end it
     Process program;
     ASSERT_TRUE(read_process(paused.pid, program));
     kill(program.parent, SIGKILL);
@@ -505,7 +506,7 @@ TEST(PidNamespace, ParentsEndEndsThePause)
     while (!ended(paused.pid) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(ended(paused.pid));
-    kill(paused.pid, SIGKILL);
+    left_over.send(SIGKILL);
 }
 
 // The children of a process, from /proc.
@@ -648,6 +649,7 @@ TEST_P(InAPidNamespace, EndsWhenItsLauncherIsKilled)
     Terminal terminal(argv);
     const Paused paused = program_to_pause(terminal, GetParam());
     ASSERT_NE(paused.pid, 0) << terminal.screen();
+    const ProcessHandle left_over(paused.pid);  // ended below, where the pause did not end it
     Process program, shell;
     ASSERT_TRUE(read_process(paused.pid, program) && read_process(program.parent, shell));
     ASSERT_EQ(kill(shell.parent, SIGKILL), 0);
@@ -658,7 +660,7 @@ TEST_P(InAPidNamespace, EndsWhenItsLauncherIsKilled)
     while (!ended(paused.pid) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(ended(paused.pid));
-    kill(paused.pid, SIGKILL);
+    left_over.send(SIGKILL);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, InAPidNamespace, testing::ValuesIn(every_program),

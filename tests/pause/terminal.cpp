@@ -341,6 +341,7 @@ Terminal::Terminal(const std::vector<std::string>& command, const Start& start)
     if (poll(&started, 1, 10000) != 1 ||
         read(reports_, &program_, sizeof program_) != sizeof program_)
         throw std::runtime_error("the shell did not start the program");
+    program_handle_ = ProcessHandle(program_);
     // The screen is read only when ready, and a key typed only where the terminal takes it.
     fcntl(master_, F_SETFL, O_NONBLOCK);
     char name[128];
@@ -352,7 +353,7 @@ Terminal::Terminal(const std::vector<std::string>& command, const Start& start)
 Terminal::~Terminal()
 {
     if (!ended_)
-        kill(program_, SIGKILL);
+        program_handle_.send(SIGKILL);
     // The shell ends once the program has (and kills its job when the commands stop); one that
     // has not after a while is ended, so that no test waits for ever.
     close(commands_);
@@ -550,7 +551,7 @@ void Terminal::type(std::string_view keys)
 
 void Terminal::send_signal(int signal_number)
 {
-    kill(program_, signal_number);
+    program_handle_.send(signal_number);
 }
 
 void Terminal::foreground()

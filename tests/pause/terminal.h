@@ -154,6 +154,7 @@ private:
     int output_ = -1;    // the program's standard output, with Output::pipe or other_terminal
     pid_t shell_ = -1;
     pid_t program_ = -1;
+    ProcessHandle program_handle_;  // for the signals the test sends it
     bool ended_ = false;
     int end_status_ = 0;
     termios before_{};

@@ -11,9 +11,11 @@
 #include <poll.h>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 Programs programs;
 
@@ -99,6 +101,44 @@ void exec_program(const std::vector<std::string>& argv, int in, int out, int err
     }
     execvp(args[0], args.data());
     _exit(127);
+}
+
+ProcessHandle::ProcessHandle(pid_t pid) : pid_(pid)
+{
+#ifdef SYS_pidfd_open
+    pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#endif
+}
+
+ProcessHandle::~ProcessHandle()
+{
+    if (pidfd_ >= 0)
+        close(pidfd_);
+}
+
+ProcessHandle::ProcessHandle(ProcessHandle&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), pidfd_(std::exchange(other.pidfd_, -1))
+{
+}
+
+ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept
+{
+    if (this != &other) {
+        if (pidfd_ >= 0)
+            close(pidfd_);
+        pid_ = std::exchange(other.pid_, -1);
+        pidfd_ = std::exchange(other.pidfd_, -1);
+    }
+    return *this;
+}
+
+bool ProcessHandle::send(int signal_number) const
+{
+#ifdef SYS_pidfd_send_signal
+    if (pidfd_ >= 0)
+        return syscall(SYS_pidfd_send_signal, pidfd_, signal_number, nullptr, 0) == 0;
+#endif
+    return pid_ > 0 && kill(pid_, signal_number) == 0;
 }
 
 std::string name_of_signal(int signal_number)

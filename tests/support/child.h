@@ -85,6 +85,28 @@ private:
 Outcome run(const std::string& program, std::string_view input, Output output = Output::pipe,
             std::chrono::milliseconds timeout = 30s);
 
+// A process held by a handle of its own (a pidfd), so that a signal sent through it reaches that
+// process or none: a bare pid names whatever process has it next once the first has ended and
+// been reaped, which on a busy machine (pid_max may be 32768) can be another test's program
+// within seconds. Where the system has no pidfd, the pid alone is used.
+class ProcessHandle {
+public:
+    ProcessHandle() = default;
+    explicit ProcessHandle(pid_t pid);
+    ~ProcessHandle();
+    ProcessHandle(const ProcessHandle&) = delete;
+    ProcessHandle& operator=(const ProcessHandle&) = delete;
+    ProcessHandle(ProcessHandle&& other) noexcept;
+    ProcessHandle& operator=(ProcessHandle&& other) noexcept;
+
+    // Sends the signal to the process, and to no other; false where it has ended.
+    bool send(int signal_number) const;
+
+private:
+    pid_t pid_ = -1;
+    int pidfd_ = -1;
+};
+
 // A signal's name, as messages give it: SIGTERM, SIGRTMIN+2; "signal N" for a number that
 // names none.
 std::string name_of_signal(int signal_number);
