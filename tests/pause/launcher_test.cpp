@@ -776,7 +776,7 @@ TEST(ModeChange, RefusedAgainAndAgainSpinsNoProcessor)
                       Start().input_from_pipe("37\n"));
     ASSERT_TRUE(terminal.screen_shows("98.599998", 20s)) << terminal.screen();
     std::this_thread::sleep_for(2s);
-    ASSERT_TRUE(terminal.running());
+    ASSERT_TRUE(terminal.running()) << terminal.screen();
     EXPECT_LT(cpu_time(terminal.pid()), 200ms);
     const std::uintmax_t tries = calls_counted_in(counted);
     EXPECT_GE(tries, 1u) << "the preloaded library refused no change";
@@ -801,7 +801,7 @@ TEST(KeyNeverRead, TriedAgainOnlyAfterARest)
     ASSERT_TRUE(terminal.pausing(20s)) << terminal.screen();
     terminal.type("k");
     std::this_thread::sleep_for(2s);
-    ASSERT_TRUE(terminal.running());
+    ASSERT_TRUE(terminal.running()) << terminal.screen();
     const std::uintmax_t reads = calls_counted_in(counted);
     EXPECT_GE(reads, 1u) << "the pause read no key";
     EXPECT_LE(reads, 100u) << "the pause read " << reads << " times in 2 s";

@@ -598,12 +598,15 @@ bool Terminal::next_report(int& status, std::chrono::steady_clock::time_point de
     return true;
 }
 
-bool Terminal::running()
+testing::AssertionResult Terminal::running()
 {
     int status;
     while (!ended_ && next_report(status, std::chrono::steady_clock::now())) {
     }
-    return !ended_;
+    if (!ended_)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "the program has ended (" << describe_status(end_status_) << ")";
 }
 
 int Terminal::wait_stopped(std::chrono::milliseconds timeout)

@@ -130,7 +130,8 @@ public:
     // The terminal goes away: its master side is closed, as when a terminal window closes.
     void hang_up();
 
-    bool running();
+    // Whether the program has not ended; where it has, the failure says how it ended.
+    testing::AssertionResult running();
     pid_t pid() const { return program_; }
     // The raw wait status once the program is stopped, or -1 at the deadline.
     int wait_stopped(std::chrono::milliseconds timeout = 10s);
