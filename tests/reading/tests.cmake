@@ -47,14 +47,33 @@ if(HAVE_LIBFUZZER)
 endif()
 
 # Standard input that a program before the converter left non-blocking, the number still to
-# come through the pipe: the converter waits for it, and prints its result.
+# come through the pipe: the converter waits for it, and prints its result. The same again where
+# poll refuses every timeout but -1 for no limit, as FreeBSD and macOS do (a preloaded library
+# stands in for them, where the programs are built here and can take one).
 if(UNIX)
-    add_test(NAME reading_waits_on_a_pipe_left_non_blocking
-             COMMAND sh -c [[out=$( (sleep 1; echo 37) |
-                                   { python3 -c 'import os, fcntl; fcntl.fcntl(0, fcntl.F_SETFL, fcntl.fcntl(0, fcntl.F_GETFL) | os.O_NONBLOCK)'
-                                     setsid -w "$1"; } 2>&1)
-                             echo "status $?: $out"]]
-                     sh $<TARGET_FILE:celsius_to_fahrenheit>)
-    set_tests_properties(reading_waits_on_a_pipe_left_non_blocking PROPERTIES
-                         PASS_REGULAR_EXPRESSION "^status 0: ${celsius_prompt}${celsius_result}98\\.599998\n$")
+    set(non_blocking_waits plain)
+    if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING AND NOT SANITIZE)
+        enable_language(C)
+        add_library(poll_timeout_checked MODULE ${CMAKE_CURRENT_LIST_DIR}/poll_timeout_checked.c)
+        # RTLD_NEXT
+        target_compile_definitions(poll_timeout_checked PRIVATE _GNU_SOURCE)
+        target_link_libraries(poll_timeout_checked PRIVATE ${CMAKE_DL_LIBS})
+        list(APPEND non_blocking_waits where_poll_checks_its_timeout)
+    endif()
+    foreach(wait IN LISTS non_blocking_waits)
+        set(name reading_waits_on_a_pipe_left_non_blocking)
+        set(preload "")
+        if(wait STREQUAL "where_poll_checks_its_timeout")
+            set(name ${name}_${wait})
+            set(preload LD_PRELOAD=$<TARGET_FILE:poll_timeout_checked>)
+        endif()
+        add_test(NAME ${name}
+                 COMMAND sh -c [[out=$( (sleep 1; echo 37) |
+                                       { python3 -c 'import os, fcntl; fcntl.fcntl(0, fcntl.F_SETFL, fcntl.fcntl(0, fcntl.F_GETFL) | os.O_NONBLOCK)'
+                                         setsid -w env $2 "$1"; } 2>&1)
+                                 echo "status $?: $out"]]
+                         sh $<TARGET_FILE:celsius_to_fahrenheit> ${preload})
+        set_tests_properties(${name} PROPERTIES
+                             PASS_REGULAR_EXPRESSION "^status 0: ${celsius_prompt}${celsius_result}98\\.599998\n$")
+    endforeach()
 endif()
