@@ -906,11 +906,13 @@ TEST_P(EveryProgram, SetsNoModeFromOutsideTheForeground)
 }
 
 // The same with SIGTTOU ignored at start, where the kernel would let the change through: the
-// program still leaves the shell's mode alone, and ends without a pause.
+// program still leaves the shell's mode alone, not for a moment setting its own there, and
+// ends without a pause.
 TEST_P(EveryProgram, SetsNoModeFromOutsideTheForegroundWithSigttouIgnored)
 {
     Terminal terminal(taken_at_first_change(paused_.program), Start().ignoring({SIGTTOU}));
     terminal.type(paused_.typed);
+    EXPECT_FALSE(terminal.pausing(20s)) << "the pause mode was set on the shell's terminal";
     EXPECT_TRUE(exited_with(terminal.wait(), 0));
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
 }
