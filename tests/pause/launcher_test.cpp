@@ -546,6 +546,39 @@ TEST(PidNamespace, AnotherReaderOfTheJobThePauseHolds)
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
 }
 
+#ifdef SLOW_AFTER_A_SIGNAL
+// A SIGCONT that came at the same wake as a stop (kill -CONT, then kill -TSTP before the
+// program has looked at what came) is over when the stop comes: the job stops, and the
+// program, which the kernel does not stop there, waits for the next SIGCONT instead of going on
+// at once on the old one. The preloaded library holds the program for five seconds after the
+// wake that SIGCONT ends, so that the stop comes before it looks.
+TEST(PidNamespace, StopJustAfterAContinueWaitsForTheNext)
+{
+    if (!pid_namespace_possible())
+        GTEST_SKIP() << "unshare -r -p -f cannot make a PID namespace here";
+    const std::string path = programs.command("profile_card").back();
+    Terminal terminal(in_a_pid_namespace(
+        {"/usr/bin/env", std::string("LD_PRELOAD=") + SLOW_AFTER_A_SIGNAL, path}));
+    const Paused paused = paused_program(terminal.pid(), path, 20s);
+    ASSERT_NE(paused.pid, 0) << "no pause: " << paused.why_not
+                             << "; the screen: " << testing::PrintToString(terminal.screen());
+    const ProcessHandle program(paused.pid);
+    ASSERT_TRUE(program.send(SIGCONT));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(program.send(SIGTSTP));
+    ASSERT_TRUE(stopped_by(terminal.wait_stopped(20s), SIGTSTP)) << terminal.screen();
+    // The stop comes after the hold: a second is many of the looks the pause takes if it goes on.
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(terminal.running()) << terminal.screen();
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    terminal.foreground();
+    ASSERT_TRUE(terminal.pausing(20s)) << terminal.screen();
+    terminal.type("k");
+    EXPECT_TRUE(exited_with(terminal.wait(20s), 0)) << terminal.screen();
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+#endif
+
 // The program, started by the terminal's job, brought to its pause: its prompt shown and its
 // example typed, where it reads one.
 Paused program_to_pause(Terminal& terminal, const ProgramExample& example)

@@ -59,6 +59,9 @@ if(GTest_FOUND)
             target_compile_definitions(launcher_tests PRIVATE ${name}="$<TARGET_FILE:${preloaded}>")
             add_dependencies(launcher_tests ${preloaded})
         endforeach()
+        target_compile_definitions(launcher_tests PRIVATE
+            SLOW_AFTER_A_SIGNAL="$<TARGET_FILE:slow_after_a_signal>")
+        add_dependencies(launcher_tests slow_after_a_signal)
     endif()
     # stdbuf preloads a library into the program, which the sanitizers' runtime refuses: those
     # rows are not made in the sanitized build.

@@ -231,7 +231,7 @@ if(CROSS_TESTS)
         cross_platform_tests(linux-musl x86_64-linux-musl ${ZIG} "${zig_install_hint}"
             TOOL ${ZIG} CMAKE_ARGS -DZIG=${ZIG} VERIFY digests ARITHMETIC x87 STATIC
             TERMINAL -*SetsNoModeFromOutsideTheForeground*:*AnotherReader*:*BeforeTheKeyIsRead*:*WhileThePauseIsBusy*:*HaveTheirActionsBack*:Launcher.*:*PutsTheTerminalBack/RTMIN
-            LAUNCHER -ModeChange.*:KeyNeverRead.*)
+            LAUNCHER -ModeChange.*:KeyNeverRead.*:PidNamespace.StopJustAfterAContinueWaitsForTheNext)
     endif()
     # Which Zig such a build takes.
     if(ZIG AND NOT zig_problem)
