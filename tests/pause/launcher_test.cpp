@@ -509,6 +509,28 @@ TEST(PidNamespace, ParentsEndEndsThePause)
     left_over.send(SIGKILL);
 }
 
+// Its parent's end counts whoever takes the program on: here a subreaper that started before
+// the parent and has the higher pid (pids given out past a gap, as after they wrap around).
+TEST(PidNamespace, ParentsEndEndsThePauseUnderAHigherNumberedSubreaper)
+{
+    if (!pid_namespace_possible())
+        GTEST_SKIP() << "unshare -r -p -f cannot make a PID namespace here";
+    const std::string path = programs.command("profile_card").back();
+    Terminal terminal({"/usr/bin/unshare", "-U", "-r", "-p", "-f", "--mount-proc", "python3",
+                       HIGHER_NUMBERED_SUBREAPER, path});
+    const Paused paused = paused_program(terminal.pid(), path, 20s);
+    ASSERT_NE(paused.pid, 0) << "no pause: " << paused.why_not
+                             << "; the screen: " << testing::PrintToString(terminal.screen());
+    const ProcessHandle left_over(paused.pid);  // ended below, where the pause did not end it
+    Process program;
+    ASSERT_TRUE(read_process(paused.pid, program));
+    kill(program.parent, SIGKILL);
+    EXPECT_TRUE(terminal.mode_comes_to(terminal.mode_before(), 10s));
+    // The subreaper, and the namespace with it, end once the program has.
+    EXPECT_TRUE(exited_with(terminal.wait(10s), 0)) << terminal.screen();
+    left_over.send(SIGKILL);
+}
+
 // The children of a process, from /proc.
 std::vector<pid_t> children_of(pid_t pid)
 {

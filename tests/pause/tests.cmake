@@ -47,6 +47,8 @@ if(GTest_FOUND)
     find_package(Threads REQUIRED)
     target_link_libraries(ends_at_the_pause PRIVATE Threads::Threads)
     target_compile_definitions(launcher_tests PRIVATE ENDS_AT_THE_PAUSE="$<TARGET_FILE:ends_at_the_pause>")
+    target_compile_definitions(launcher_tests PRIVATE
+        HIGHER_NUMBERED_SUBREAPER="${here}/higher_numbered_subreaper.py")
     add_dependencies(launcher_tests ${programs} ends_at_the_pause)
     if(SANITIZE)
         target_compile_definitions(launcher_tests PRIVATE SANITIZED_PROGRAMS)
