@@ -483,18 +483,10 @@ TEST(PidNamespace, ChildEndsThePauseHolds)
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
 }
 
-// There too, its parent's end ends the pause, with the terminal's mode put back.
-TEST(PidNamespace, ParentsEndEndsThePause)
+// Kills the parent of the paused program, and expects the pause to end at that, with the
+// terminal's mode put back.
+void expect_parents_end_to_end_the_pause(Terminal& terminal, const Paused& paused)
 {
-    if (!pid_namespace_possible())
-        GTEST_SKIP() << "unshare -r -p -f cannot make a PID namespace here";
-    const std::string path = programs.command("celsius_to_fahrenheit").back();
-    // Under sh, which goes on once unshare has gone, in the same foreground.
-    std::vector<std::string> argv = {"/bin/sh", "-c", "\"$@\"; exec sleep 60", "sh"};
-    for (const std::string& word : in_a_pid_namespace({path}))
-        argv.push_back(word);
-    Terminal terminal(argv);
-    const Paused paused = bring_to_pause(terminal, path);
     ASSERT_NE(paused.pid, 0) << "no pause: " << paused.why_not
                              << "; the screen: " << testing::PrintToString(terminal.screen());
     const ProcessHandle left_over(paused.pid);  // ended below, where the pause did not end it
@@ -509,6 +501,21 @@ TEST(PidNamespace, ParentsEndEndsThePause)
     left_over.send(SIGKILL);
 }
 
+// There too, its parent's end ends the pause, with the terminal's mode put back.
+TEST(PidNamespace, ParentsEndEndsThePause)
+{
+    if (!pid_namespace_possible())
+        GTEST_SKIP() << "unshare -r -p -f cannot make a PID namespace here";
+    const std::string path = programs.command("celsius_to_fahrenheit").back();
+    // Under sh, which goes on once unshare has gone, in the same foreground.
+    std::vector<std::string> argv = {"/bin/sh", "-c", "\"$@\"; exec sleep 60", "sh"};
+    for (const std::string& word : in_a_pid_namespace({path}))
+        argv.push_back(word);
+    Terminal terminal(argv);
+    ASSERT_NO_FATAL_FAILURE(
+        expect_parents_end_to_end_the_pause(terminal, bring_to_pause(terminal, path)));
+}
+
 // Its parent's end counts whoever takes the program on: here a subreaper that started before
 // the parent and has the higher pid (pids given out past a gap, as after they wrap around).
 TEST(PidNamespace, ParentsEndEndsThePauseUnderAHigherNumberedSubreaper)
@@ -518,17 +525,10 @@ TEST(PidNamespace, ParentsEndEndsThePauseUnderAHigherNumberedSubreaper)
     const std::string path = programs.command("profile_card").back();
     Terminal terminal({"/usr/bin/unshare", "-U", "-r", "-p", "-f", "--mount-proc", "python3",
                        HIGHER_NUMBERED_SUBREAPER, path});
-    const Paused paused = paused_program(terminal.pid(), path, 20s);
-    ASSERT_NE(paused.pid, 0) << "no pause: " << paused.why_not
-                             << "; the screen: " << testing::PrintToString(terminal.screen());
-    const ProcessHandle left_over(paused.pid);  // ended below, where the pause did not end it
-    Process program;
-    ASSERT_TRUE(read_process(paused.pid, program));
-    kill(program.parent, SIGKILL);
-    EXPECT_TRUE(terminal.mode_comes_to(terminal.mode_before(), 10s));
+    ASSERT_NO_FATAL_FAILURE(
+        expect_parents_end_to_end_the_pause(terminal, paused_program(terminal.pid(), path, 20s)));
     // The subreaper, and the namespace with it, end once the program has.
     EXPECT_TRUE(exited_with(terminal.wait(10s), 0)) << terminal.screen();
-    left_over.send(SIGKILL);
 }
 
 // The children of a process, from /proc.
@@ -568,6 +568,18 @@ TEST(PidNamespace, AnotherReaderOfTheJobThePauseHolds)
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
 }
 
+// fg of the stopped job, which has left the terminal's settings as they were: the pause comes
+// back, and a key ends it with the settings put back.
+void expect_fg_to_bring_back_the_pause(Terminal& terminal)
+{
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    terminal.foreground();
+    ASSERT_TRUE(terminal.pausing(20s)) << terminal.screen();
+    terminal.type("k");
+    EXPECT_TRUE(exited_with(terminal.wait(20s), 0)) << terminal.screen();
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+}
+
 #ifdef SLOW_AFTER_A_SIGNAL
 // A SIGCONT that came at the same wake as a stop (kill -CONT, then kill -TSTP before the
 // program has looked at what came) is over when the stop comes: the job stops, and the
@@ -592,12 +604,7 @@ TEST(PidNamespace, StopJustAfterAContinueWaitsForTheNext)
     // The stop comes after the hold: a second is many of the looks the pause takes if it goes on.
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(terminal.running()) << terminal.screen();
-    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
-    terminal.foreground();
-    ASSERT_TRUE(terminal.pausing(20s)) << terminal.screen();
-    terminal.type("k");
-    EXPECT_TRUE(exited_with(terminal.wait(20s), 0)) << terminal.screen();
-    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    ASSERT_NO_FATAL_FAILURE(expect_fg_to_bring_back_the_pause(terminal));
 }
 #endif
 
@@ -647,12 +654,7 @@ TEST_P(InAPidNamespace, StopsAtCtrlZAndPausesAgainOnFg)
     terminal.set_mode(terminal.mode_before());
     terminal.background();
     ASSERT_TRUE(stopped_by(terminal.wait_stopped(20s), SIGTTIN)) << terminal.screen();
-    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
-    terminal.foreground();
-    ASSERT_TRUE(terminal.pausing(20s)) << terminal.screen();
-    terminal.type("k");
-    EXPECT_TRUE(exited_with(terminal.wait(20s), 0)) << terminal.screen();
-    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
+    ASSERT_NO_FATAL_FAILURE(expect_fg_to_bring_back_the_pause(terminal));
 }
 
 // Under its terminal's own session leader (script -c, ssh -t, a container's terminal), in an
