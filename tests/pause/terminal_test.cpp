@@ -458,6 +458,26 @@ TEST_P(Stopped, PauseAgainOnFg)
     EXPECT_EQ(terminal.unread_input(), "");
 }
 
+// Paused again after a stop and fg, the program owns the terminal's mode as before: a change
+// from outside is then the owner's own too, and stays, with line mode and echo back at the key.
+TEST(Stopped, KeepsAChangeMadeFromOutsideAfterFg)
+{
+    Terminal terminal(command("celsius_to_fahrenheit"));
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal));
+    terminal.type("\x1a");
+    ASSERT_TRUE(stopped_by(terminal.wait_stopped(), SIGTSTP));
+    terminal.foreground();
+    ASSERT_TRUE(terminal.pausing());
+    // Past the wait's first look after fg.
+    std::this_thread::sleep_for(300ms);
+    termios changed = terminal.mode();
+    changed.c_cc[VERASE] = '\b';
+    terminal.set_mode(changed);
+    termios expected = terminal.mode_before();
+    expected.c_cc[VERASE] = '\b';
+    ASSERT_NO_FATAL_FAILURE(expect_key_ends_pause(terminal, expected, "k", 0, 300ms));
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Stopped, testing::Values(
     Stop{"ctrl_z", "\x1a", 0},
