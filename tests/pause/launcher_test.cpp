@@ -692,6 +692,19 @@ TEST_P(InAPidNamespace, HoldsAtASigchldQueuedFromOutside)
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before()));
 }
 
+// Stopped by Ctrl-Z, its launcher killed (unshare, which the shell waits for): the program,
+// which waits for SIGCONT itself there, hears of its parent's end and ends, instead of waiting
+// for a SIGCONT that nobody will send.
+TEST_P(InAPidNamespace, EndsWhenItsLauncherIsKilledWhileStopped)
+{
+    Terminal terminal(command());
+    const Paused paused = program_to_pause(terminal, GetParam());
+    ASSERT_NE(paused.pid, 0) << terminal.screen();
+    terminal.type("\x1a");
+    ASSERT_TRUE(stopped_by(terminal.wait_stopped(20s), SIGTSTP)) << terminal.screen();
+    ASSERT_NO_FATAL_FAILURE(expect_parents_end_to_end_the_pause(terminal, paused));
+}
+
 // Its launcher (unshare) killed while the program, started by a shell in the namespace, waits:
 // the shell outside takes its terminal back, and the program, which reads no group's number
 // there, finds it gone at its next look and ends with the settings put back.
