@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::Values(
     Case{"lead_byte_f0", "\xf0\x90\x80\x80z", 4},
     Case{"lone_escape", "\x1b", 0},
     Case{"alt_letter", "\x1bxz", 2},
+    // Alt with a control key (Alt+Enter, Ctrl+Alt+A): a control byte below Escape's own.
+    Case{"alt_enter", "\x1b\rz", 2},
+    Case{"ctrl_alt_a", "\x1b\x01z", 2},
     Case{"alt_utf8_letter", "\x1b\xc3\xa9z", 3},
     Case{"ss3_function_key", "\x1bOPz", 3},
     Case{"csi_arrow", "\x1b[Az", 3},
