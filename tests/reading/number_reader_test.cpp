@@ -391,6 +391,24 @@ TEST(Input, RunOfDigitsEndsAtTheFirstOtherByte)
     }
 }
 
+// A whole word of eight bytes after the digit, none of them a digit and most from 0x80 up,
+// where the word's test, not the byte loop, must find that the run ends.
+TEST(Input, RunOfDigitsEndsBeforeAWordOfOtherBytes)
+{
+    for (const std::string_view after :
+         {")Z\x87\xb7\xb7\xb7\xb7\xb7\n"sv, "\xff\xff\xff\xff\xff\xff\xff\xff\n"sv,
+          "\xc6\xcf\xb0\xb9\x80\x7f\x3a\x2f\n"sv}) {
+        const std::string text = "1" + std::string(after);
+        Input input(text);
+        ASSERT_EQ(input.next(), '1');
+        EXPECT_EQ(input.decimal_digits(), "") << shown(text);
+        Input whole(text);
+        std::int32_t value = -1;
+        ASSERT_EQ(console::read_whole_number(whole, value).status, ReadStatus::ok) << shown(text);
+        EXPECT_EQ(value, 1) << shown(text);
+    }
+}
+
 // The descriptor path: a pipe, or a socket that gives one byte for each read.
 class Descriptor {
 public:
@@ -526,6 +544,8 @@ TEST(DescriptorReads, LongWholeNumbers)
         {"1" + zeros + ".5", ReadStatus::out_of_range, 0, 5001},
         {"-3" + zeros + zeros, ReadStatus::out_of_range, 0, 10002},
         {zeros, ReadStatus::ok, 0, 5000},
+        // A zero, then 256 digits of which only the first is not a zero.
+        {"01" + zeros.substr(0, 255), ReadStatus::out_of_range, 0, 257},
     };
     for (const auto& c : cases) {
         struct Reads {
