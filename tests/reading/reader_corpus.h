@@ -160,6 +160,8 @@ private:
         // kept: it rounds up to the least subnormal, not down to zero.
         texts.push_back("0x8000000000000001p-213");
         texts.push_back("-0x8000000000000001p-213");
+        // Below it by more bits than a 64-bit significand has: zero.
+        texts.push_back("0x84000000p-214");
         texts.push_back(zeros_between("-16777217", 250, "1e-251"));
         // Whole numbers at the ends of the 32-bit range and beyond.
         for (const char* text : {"2147483647", "2147483648", "-2147483648", "-2147483649", "+0",
