@@ -167,7 +167,9 @@ TEST_P(DisputedForm, ReadsAsTheRuleSays)
     const Expected& e = GetParam();
     Input input(e.text);
     float value = 0;
-    ASSERT_EQ(console::read_float(input, value).status, e.status);
+    const console::Reading reading = console::read_float(input, value);
+    ASSERT_EQ(reading.status, e.status);
+    EXPECT_EQ(reading.error, 0);  // an errno only with a read error
     if (e.status == ReadStatus::ok) {
         EXPECT_EQ(std::bit_cast<std::uint32_t>(value), e.bits) << reference::exact(value);
     }
