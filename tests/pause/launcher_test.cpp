@@ -667,8 +667,9 @@ TEST_P(InAPidNamespace, HoldsWhereTheStopIsDropped)
     ASSERT_NE(program_to_pause(terminal, GetParam()).pid, 0) << terminal.screen();
     terminal.type("\x1a");
     EXPECT_EQ(terminal.wait_stopped(500ms), -1);
-    // Past the program's half a second, with a wide margin.
-    ASSERT_TRUE(terminal.pausing(10s)) << terminal.screen();
+    // Past the program's half a second, with a margin wide enough for a loaded machine; a wait
+    // ten times as long would be felt.
+    ASSERT_TRUE(terminal.pausing(3s)) << terminal.screen();
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(terminal.pausing(0ms));
     terminal.type("k");
