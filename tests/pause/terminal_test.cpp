@@ -1117,6 +1117,21 @@ TEST(Terminal, PauseClosesWhatItOpened)
     EXPECT_EQ(after, before) << screen;
 }
 
+// A lone Escape ends the pause once the rest of a key is late, whatever the caller left on the
+// stack (here all ones), with the wait on poll and on pselect: the wait watches the terminal
+// alone, not standard input too, which here is a pipe at its end and always ready.
+TEST(Terminal, LoneEscapeEndsThePauseWhateverTheStackHeld)
+{
+    for (const char* probe : {PAUSE_PROBE, PAUSE_PROBE_PSELECT}) {
+        Terminal terminal({probe, "100", "dirty"}, Start().input_from_pipe(""));
+        ASSERT_TRUE(terminal.screen_starts_with("ready")) << probe;
+        ASSERT_TRUE(terminal.pausing()) << probe;
+        terminal.type("\x1b");
+        EXPECT_TRUE(exited_with(terminal.wait(10s), 0)) << probe;
+        EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_before())) << probe;
+    }
+}
+
 // Stopped by Ctrl-Z, the program has blocked the pause's own signals but the stop's, and no
 // other: SIGWINCH and SIGURG, which it leaves alone, are as the caller had them (not blocked),
 // whatever the caller left on the stack (here all ones).

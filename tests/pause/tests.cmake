@@ -9,8 +9,13 @@ if(GTest_FOUND)
     add_executable(terminal_tests ${here}/terminal_test.cpp ${here}/terminal.cpp)
     target_link_libraries(terminal_tests PRIVATE child util)
     target_include_directories(terminal_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
-    target_compile_definitions(terminal_tests PRIVATE PAUSE_PROBE="$<TARGET_FILE:pause_probe>")
-    add_dependencies(terminal_tests ${programs} pause_probe)
+    # The same with the pause's wait on pselect, as macOS has it, run here.
+    add_executable(pause_probe_pselect ${here}/pause_probe.cpp ${PROJECT_SOURCE_DIR}/console/keystroke_posix.cpp)
+    target_compile_definitions(pause_probe_pselect PRIVATE PAUSE_WITH_PSELECT)
+    target_link_libraries(pause_probe_pselect PRIVATE console)
+    target_compile_definitions(terminal_tests PRIVATE PAUSE_PROBE="$<TARGET_FILE:pause_probe>"
+                                                      PAUSE_PROBE_PSELECT="$<TARGET_FILE:pause_probe_pselect>")
+    add_dependencies(terminal_tests ${programs} pause_probe pause_probe_pselect)
     # Preloaded where the sanitizers' runtime need not come first.
     if(NOT SANITIZE)
         enable_language(C)
