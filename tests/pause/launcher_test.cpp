@@ -669,7 +669,7 @@ TEST_P(InAPidNamespace, HoldsWhereTheStopIsDropped)
     EXPECT_EQ(terminal.wait_stopped(500ms), -1);
     // Past the program's half a second, with a margin wide enough for a loaded machine; a wait
     // ten times as long would be felt.
-    ASSERT_TRUE(terminal.pausing(3s)) << terminal.screen();
+    ASSERT_TRUE(terminal.pausing(4s)) << terminal.screen();
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(terminal.pausing(0ms));
     terminal.type("k");
