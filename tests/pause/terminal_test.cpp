@@ -458,6 +458,19 @@ TEST_P(Stopped, PauseAgainOnFg)
     EXPECT_EQ(terminal.unread_input(), "");
 }
 
+// The terminal's erase key changed from outside while the program waits (stty -F from another
+// terminal): the key, typed past the wait's next look at the terminal, which must leave the
+// change alone, ends the pause with that change kept, and line mode and echo back.
+void expect_a_change_from_outside_kept(Terminal& terminal)
+{
+    termios changed = terminal.mode();
+    changed.c_cc[VERASE] = '\b';
+    terminal.set_mode(changed);
+    termios expected = terminal.mode_before();
+    expected.c_cc[VERASE] = '\b';
+    ASSERT_NO_FATAL_FAILURE(expect_key_ends_pause(terminal, expected, "k", 0, 300ms));
+}
+
 // Paused again after a stop and fg, the program owns the terminal's mode as before: a change
 // from outside is then the owner's own too, and stays, with line mode and echo back at the key.
 TEST(Stopped, KeepsAChangeMadeFromOutsideAfterFg)
@@ -470,12 +483,7 @@ TEST(Stopped, KeepsAChangeMadeFromOutsideAfterFg)
     ASSERT_TRUE(terminal.pausing());
     // Past the wait's first look after fg.
     std::this_thread::sleep_for(300ms);
-    termios changed = terminal.mode();
-    changed.c_cc[VERASE] = '\b';
-    terminal.set_mode(changed);
-    termios expected = terminal.mode_before();
-    expected.c_cc[VERASE] = '\b';
-    ASSERT_NO_FATAL_FAILURE(expect_key_ends_pause(terminal, expected, "k", 0, 300ms));
+    ASSERT_NO_FATAL_FAILURE(expect_a_change_from_outside_kept(terminal));
 }
 
 // clang-format off
@@ -895,13 +903,7 @@ TEST_P(EveryProgram, KeepsAChangeMadeFromOutside)
 {
     Terminal terminal(command(paused_.program));
     ASSERT_NO_FATAL_FAILURE(bring_to_pause(terminal, paused_));
-    termios changed = terminal.mode();
-    changed.c_cc[VERASE] = '\b';
-    terminal.set_mode(changed);
-    termios expected = terminal.mode_before();
-    expected.c_cc[VERASE] = '\b';
-    // Past the wait's next look at the terminal, which must leave the change alone.
-    ASSERT_NO_FATAL_FAILURE(expect_key_ends_pause(terminal, expected, "k", 0, 300ms));
+    ASSERT_NO_FATAL_FAILURE(expect_a_change_from_outside_kept(terminal));
 }
 
 #ifdef TERMINAL_TAKEN_AT_FIRST_CHANGE
