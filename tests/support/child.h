@@ -87,8 +87,8 @@ Outcome run(const std::string& program, std::string_view input, Output output = 
 
 // A process held by a handle of its own (a pidfd), so that a signal sent through it reaches that
 // process or none: a bare pid names whatever process has it next once the first has ended and
-// been reaped, which on a busy machine (pid_max may be 32768) can be another test's program
-// within seconds. Where the system has no pidfd, the pid alone is used.
+// been reaped, which on a busy machine (pid_max may be 32768) can be another test's program.
+// Where the system has no pidfd, the pid alone is used.
 class ProcessHandle {
 public:
     ProcessHandle() = default;
